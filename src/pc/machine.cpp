@@ -1,0 +1,140 @@
+// The machine's memory, ports and vector table, and its power-on handlers.
+#include "pc/machine.hpp"
+
+#include <cassert>
+
+#include "pc/bios_handlers.hpp"
+
+namespace pc {
+
+Machine::Machine(EventSource& events, int columns)
+    : m_events(events), m_memory(std::make_unique<std::array<std::uint8_t, 0x100000>>()) {
+    m_memory->fill(0);
+    set_column_count(static_cast<std::uint8_t>(columns));
+    write_word(psp_segment, 0x2C, environment_segment);
+    for (int row = 0; row < text_rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            std::uint16_t offset = static_cast<std::uint16_t>(2 * (row * columns + column));
+            write_byte(colour_text_segment, offset, ' ');
+            write_byte(colour_text_segment, static_cast<std::uint16_t>(offset + 1), 0x07);
+            write_byte(mono_text_segment, offset, ' ');
+            write_byte(mono_text_segment, static_cast<std::uint16_t>(offset + 1), 0x07);
+        }
+    }
+    install_bios_handlers(*this);
+}
+
+void Machine::set_monochrome(bool monochrome) {
+    m_equipment = static_cast<std::uint16_t>((m_equipment & ~0x0030) | (monochrome ? 0x0030 : 0x0020));
+}
+
+static std::uint32_t linear(std::uint16_t segment, std::uint16_t offset) {
+    return ((static_cast<std::uint32_t>(segment) << 4) + offset) & 0xFFFFF;
+}
+
+std::uint8_t Machine::read_byte(std::uint16_t segment, std::uint16_t offset) const {
+    return (*m_memory)[linear(segment, offset)];
+}
+
+void Machine::write_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
+    (*m_memory)[linear(segment, offset)] = value;
+}
+
+std::uint16_t Machine::read_word(std::uint16_t segment, std::uint16_t offset) const {
+    return static_cast<std::uint16_t>(read_byte(segment, offset) |
+                                      (read_byte(segment, static_cast<std::uint16_t>(offset + 1)) << 8));
+}
+
+void Machine::write_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) {
+    write_byte(segment, offset, static_cast<std::uint8_t>(value & 0xFF));
+    write_byte(segment, static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8));
+}
+
+std::uint16_t Machine::text_segment() const {
+    return (m_equipment & 0x0030) == 0x0030 ? mono_text_segment : colour_text_segment;
+}
+
+std::uint8_t Machine::cell_character(int column, int row) const {
+    return read_byte(text_segment(),
+                     static_cast<std::uint16_t>(page_offset() + 2 * (row * column_count() + column)));
+}
+
+std::uint8_t Machine::cell_attribute(int column, int row) const {
+    return read_byte(text_segment(),
+                     static_cast<std::uint16_t>(page_offset() + 2 * (row * column_count() + column) + 1));
+}
+
+std::uint8_t Machine::in(std::uint16_t port) const {
+    switch (port) {
+    case 0x60: return m_port60;
+    case 0x61: return m_port61;
+    default: return 0xFF;
+    }
+}
+
+void Machine::out(std::uint16_t port, std::uint8_t value) {
+    switch (port) {
+    case 0x20:
+        if (value == 0x20) ++m_eoi_count;
+        break;
+    case 0x61:
+        // Bit 7 pulsed high then low acknowledges the key to the keyboard interface.
+        if ((m_port61 & 0x80) && !(value & 0x80)) ++m_ack_count;
+        m_port61 = value;
+        break;
+    default: break;
+    }
+}
+
+void Machine::key_event(std::uint8_t scan_code, std::uint16_t origin) {
+    m_port60 = scan_code;
+    m_key_origin = origin;
+    Registers regs;
+    interrupt(0x09, regs);
+}
+
+void Machine::timer_tick() {
+    write_word(bios_data_segment, tick_count_offset,
+               static_cast<std::uint16_t>(read_word(bios_data_segment, tick_count_offset) + 1));
+    Registers regs;
+    interrupt(0x1C, regs);
+}
+
+void Machine::interrupt(std::uint8_t number, Registers& regs) {
+    Vector v = m_vectors[number];
+    assert(v.run != nullptr);
+    v.run(*this, regs, v.self);
+}
+
+void Machine::pass_on(Vector previous, Registers& regs) {
+    assert(previous.run != nullptr);
+    previous.run(*this, regs, previous.self);
+}
+
+bool Machine::kbhit() {
+    poll_events();
+    Registers regs;
+    regs.set_ah(0x0B);
+    interrupt(0x21, regs);
+    return regs.al() == 0xFF;
+}
+
+int Machine::getch() {
+    if (!run_until([this] { return !m_keyboard_buffer.empty(); })) return -1;
+    Registers regs;
+    regs.set_ah(0x08);
+    interrupt(0x21, regs);
+    return regs.al();
+}
+
+void Machine::discard_keys() {
+    poll_events();
+    m_keyboard_buffer.clear();
+}
+
+void Machine::free_block(std::uint16_t segment) {
+    ++m_freed_count;
+    m_last_freed = segment;
+}
+
+}  // namespace pc

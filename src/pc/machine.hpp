@@ -1,0 +1,148 @@
+// The emulated PC: memory with the BIOS data and text memory, the interrupt vector
+// table with chaining, the ports, the keyboard buffer, printers and DOS services.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "pc/keyboard_buffer.hpp"
+#include "pc/printer_port.hpp"
+#include "pc/registers.hpp"
+
+namespace pc {
+
+class Machine;
+using HandlerFn = void (*)(Machine& pc, Registers& regs, void* self);
+
+// Equal vectors are the same handler, as equal far addresses are.
+struct Vector {
+    HandlerFn run = nullptr;
+    void* self = nullptr;
+    bool operator==(const Vector&) const = default;
+};
+
+// Where interrupts come from: the host's loop, or a test's script.
+class EventSource {
+public:
+    virtual ~EventSource() = default;
+    // Waits for the next event and raises its interrupts; false once no event will come.
+    virtual bool wait_event(Machine& pc) = 0;
+    // Raises the interrupts of events already waiting, without waiting.
+    virtual void poll_events(Machine& pc) = 0;
+};
+
+inline constexpr std::uint16_t bios_data_segment = 0x40;
+inline constexpr std::uint16_t keyboard_flags_offset = 0x17;
+inline constexpr std::uint16_t column_count_offset = 0x4A;
+inline constexpr std::uint16_t page_offset_offset = 0x4E;
+inline constexpr std::uint16_t tick_count_offset = 0x6C;
+inline constexpr std::uint16_t colour_text_segment = 0xB800;
+inline constexpr std::uint16_t mono_text_segment = 0xB000;
+inline constexpr int text_rows = 25;
+inline constexpr std::uint16_t psp_segment = 0x1000;     // the program's own segment prefix
+inline constexpr std::uint16_t environment_segment = 0x0F00;
+
+namespace keyboard_flag {
+inline constexpr std::uint8_t right_shift = 0x01;
+inline constexpr std::uint8_t left_shift = 0x02;
+inline constexpr std::uint8_t ctrl = 0x04;
+inline constexpr std::uint8_t alt = 0x08;
+}  // namespace keyboard_flag
+
+class Machine {
+public:
+    explicit Machine(EventSource& events, int columns = 80);
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // Equipment list (INT 11h): bits 4-5 = 11b for a monochrome adapter.
+    void set_monochrome(bool monochrome);
+    std::uint16_t equipment_word() const { return m_equipment; }
+
+    // Memory, segment:offset as the PC addresses it.
+    std::uint8_t read_byte(std::uint16_t segment, std::uint16_t offset) const;
+    void write_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
+    std::uint16_t read_word(std::uint16_t segment, std::uint16_t offset) const;
+    void write_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t value);
+
+    // BIOS data the host keeps up to date.
+    std::uint8_t column_count() const { return read_byte(bios_data_segment, column_count_offset); }
+    void set_column_count(std::uint8_t columns) { write_byte(bios_data_segment, column_count_offset, columns); }
+    std::uint8_t keyboard_flags() const { return read_byte(bios_data_segment, keyboard_flags_offset); }
+    std::uint16_t text_segment() const;  // of the adapter the equipment list names
+    std::uint16_t page_offset() const { return read_word(bios_data_segment, page_offset_offset); }
+    // A cell of the active page: character and attribute.
+    std::uint8_t cell_character(int column, int row) const;
+    std::uint8_t cell_attribute(int column, int row) const;
+
+    // Ports 60h (scan code), 61h (keyboard acknowledge), 20h (end of interrupt).
+    std::uint8_t in(std::uint16_t port) const;
+    void out(std::uint16_t port, std::uint8_t value);
+    int end_of_interrupt_count() const { return m_eoi_count; }
+    int keyboard_acknowledge_count() const { return m_ack_count; }
+
+    // Hardware events, raised by the event source.
+    void key_event(std::uint8_t scan_code, std::uint16_t origin = 0);  // port 60h, INT 09h
+    void timer_tick();                                                // INT 1Ch
+    std::uint16_t key_origin() const { return m_key_origin; }         // of the latest scan code
+
+    // The interrupt vector table.
+    Vector get_vector(std::uint8_t number) const { return m_vectors[number]; }
+    void set_vector(std::uint8_t number, Vector handler) { m_vectors[number] = handler; }
+    void interrupt(std::uint8_t number, Registers& regs);   // INT n through the table
+    void pass_on(Vector previous, Registers& regs);         // the previous handler finishes it
+
+    // The one wait: run events until done() holds; false once events end first.
+    template <class Done>
+    bool run_until(Done done) {
+        while (!done()) {
+            if (!m_events.wait_event(*this)) return false;
+        }
+        return true;
+    }
+    void poll_events() { m_events.poll_events(*this); }
+
+    // The BIOS keyboard buffer, and the DOS console calls that read it.
+    KeyboardBuffer& keyboard_buffer() { return m_keyboard_buffer; }
+    bool kbhit();    // INT 21h 0Bh
+    int getch();     // INT 21h 08h: waits; -1 once events end
+    void discard_keys();
+
+    // Printers LPT1..LPT4; a port without a device reads as not selected.
+    void attach_printer(int index, PrinterDevice* device) { m_printers[index] = device; }
+    PrinterDevice* printer(int index) const { return m_printers[index]; }
+
+    // DOS memory: keep resident and free a block.
+    void keep_resident(std::uint16_t paragraphs) { m_resident_paragraphs = paragraphs; }
+    std::uint16_t resident_paragraphs() const { return m_resident_paragraphs; }
+    void free_block(std::uint16_t segment);
+    int freed_block_count() const { return m_freed_count; }
+    std::uint16_t last_freed_block() const { return m_last_freed; }
+
+    // Whether the host can keep a resident copy running (a shell under it).
+    void set_residency_available(bool available) { m_residency_available = available; }
+    bool residency_available() const { return m_residency_available; }
+
+    int video_call_count() const { return m_video_calls; }
+    void count_video_call() { ++m_video_calls; }
+
+private:
+    EventSource& m_events;
+    std::unique_ptr<std::array<std::uint8_t, 0x100000>> m_memory;
+    std::array<Vector, 256> m_vectors{};
+    std::array<PrinterDevice*, printer_ports> m_printers{};
+    KeyboardBuffer m_keyboard_buffer;
+    std::uint16_t m_equipment = 0x0020;  // 80-column colour
+    std::uint8_t m_port60 = 0;
+    std::uint8_t m_port61 = 0x1C;
+    std::uint16_t m_key_origin = 0;
+    int m_eoi_count = 0;
+    int m_ack_count = 0;
+    int m_video_calls = 0;
+    bool m_residency_available = false;
+    std::uint16_t m_resident_paragraphs = 0;
+    int m_freed_count = 0;
+    std::uint16_t m_last_freed = 0;
+};
+
+}  // namespace pc

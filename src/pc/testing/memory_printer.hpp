@@ -1,0 +1,37 @@
+// A printer for tests: records the bytes it takes; its status can be set now or
+// from a given byte on, to show a printer failing in the middle of a row.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "pc/printer_port.hpp"
+
+namespace pc::testing {
+
+class MemoryPrinter : public PrinterDevice {
+public:
+    std::uint8_t status() override { return m_status; }
+    std::uint8_t print(std::uint8_t byte) override {
+        m_output.push_back(static_cast<char>(byte));
+        if (m_change_after != 0 && m_output.size() >= m_change_after) {
+            m_status = m_later_status;
+            m_change_after = 0;
+        }
+        return m_status;
+    }
+    void set_status(std::uint8_t status) { m_status = status; }
+    // After `bytes` bytes in all have been printed, the status becomes `status`.
+    void change_status_after(std::size_t bytes, std::uint8_t status) {
+        m_change_after = bytes;
+        m_later_status = status;
+    }
+    const std::string& output() const { return m_output; }
+
+private:
+    std::uint8_t m_status = printer_status::ready;
+    std::string m_output;
+    std::size_t m_change_after = 0;
+    std::uint8_t m_later_status = 0;
+};
+
+}  // namespace pc::testing

@@ -1,0 +1,28 @@
+#include "pc/testing/scripted_source.hpp"
+
+#include "pc/us_keyboard.hpp"
+
+namespace pc::testing {
+
+void ScriptedSource::type_character(char c) {
+    auto press = key_for_character(c);
+    if (!press) return;
+    if (press->shifted) key(left_shift_make);
+    key(press->make);
+    key(static_cast<std::uint8_t>(press->make | break_bit));
+    if (press->shifted) key(left_shift_make | break_bit);
+}
+
+bool ScriptedSource::wait_event(Machine& pc) {
+    if (m_events.empty()) return false;
+    Event e = std::move(m_events.front());
+    m_events.pop_front();
+    switch (e.kind) {
+    case Kind::Key: pc.key_event(e.scan_code); break;
+    case Kind::Tick: pc.timer_tick(); break;
+    case Kind::Action: e.fn(pc); break;
+    }
+    return true;
+}
+
+}  // namespace pc::testing

@@ -1,0 +1,71 @@
+// Key translation by the 84-entry table, the one-key buffer, the shift rule, and
+// typing a text into the interrupted application's keyboard buffer.
+#include "screen/keyboard.hpp"
+
+#include <cstring>
+
+#include "pc/machine.hpp"
+
+namespace {
+
+constexpr std::uint8_t table_size = 0x54;
+
+// Indexed by make code 00h..53h; '@' for a key that yields nothing.
+constexpr char translation_table[table_size + 1] =
+    "@\x1b" "1234567890-=\x08\x09"        // 00h..0Fh
+    "qwertyuiop[]\x0d@asdfghjkl:'@@@"     // 10h..2Bh
+    "zxcvbnm,./@*\x0b "                   // 2Ch..39h
+    "@@@@@@@@@@@@@"                       // 3Ah..46h: Caps Lock, F1..F10, Num Lock, Scroll Lock
+    "789-456+1230.";                      // 47h..53h: the numeric keypad
+static_assert(sizeof(translation_table) == table_size + 1);
+
+constexpr const char shifted_digits[] = ")!@#$%^&*(";
+constexpr std::uint8_t paste_scan_code = 0x02;
+
+bool in_popup(const ResidentState& s) { return s.settings.resident && s.residency.popup_active; }
+
+}  // namespace
+
+char translate_scan_code(std::uint8_t make) {
+    return make < table_size ? translation_table[make] : key::no_key;
+}
+
+void deliver_key(Context& cx, std::uint8_t make) {
+    KeyState& k = cx.state.keys;
+    if (!in_popup(cx.state) && k.key_ready) return;  // the one-key buffer is full: dropped
+    k.pending_key = translate_scan_code(make);
+    k.key_ready = k.pending_key != key::no_key;
+}
+
+std::optional<char> read_key(Context& cx) {
+    KeyState& k = cx.state.keys;
+    if (!in_popup(cx.state) && !cx.pc.run_until([&k] { return k.key_ready; })) return std::nullopt;
+    char c = k.pending_key;
+    k.key_ready = false;
+    if (k.left_shift_down || k.right_shift_down) {
+        if (c == '=') c = '+';
+        else if (c >= '0' && c <= '9') c = shifted_digits[c - '0'];
+    }
+    return c;
+}
+
+void paste_text(Context& cx, const char* text) {
+    ResidentState& s = cx.state;
+    s.activation.message = ErrorCode::None;
+    if (!s.settings.resident) {
+        s.activation.message = ErrorCode::OnlyInTsrMode;
+        return;
+    }
+    // The float answer's three-digit exponent loses its first digit: e+015 types e+15.
+    bool float_active = s.activation.active_calculator == ActiveCalculator::Float;
+    std::size_t length = std::strlen(text);
+    for (std::size_t i = 0; i < length; ++i) {
+        char c = text[i];
+        pc::Registers regs;
+        regs.set_ah(0x05);
+        regs.cx = static_cast<std::uint16_t>((paste_scan_code << 8) | static_cast<std::uint8_t>(c));
+        cx.pc.interrupt(0x16, regs);
+        if ((c == '+' || c == '-') && float_active && i > 0) ++i;
+    }
+    s.residency.popup_active = false;
+}

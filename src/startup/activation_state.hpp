@@ -1,0 +1,19 @@
+// Which calculator takes the keys, the key of the running step, the current message
+// and the recovery point a fault in a key step returns to.
+#pragma once
+#include <csetjmp>
+#include <cstdint>
+
+#include "screen/key_state.hpp"
+#include "screen/message_table.hpp"
+
+enum class ActiveCalculator : std::uint8_t { Programmers = 0, Float = 1 };
+
+struct ActivationState {
+    ActiveCalculator active_calculator = ActiveCalculator::Programmers;
+    KeyCode current_key = key::none;
+    ErrorCode message = ErrorCode::None;
+    std::jmp_buf recovery_point{};
+    bool recovery_set = false;          // a guarded key step is running
+    std::uint16_t fault_code = 0;       // 83h divide by zero, 84h overflow, other: invalid
+};

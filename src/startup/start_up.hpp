@@ -1,0 +1,31 @@
+// The program's entry: settings from the command line, the windows that end the
+// program at once, the initialisation and the foreground run.
+#pragma once
+#include <optional>
+
+#include "startup/resident_state.hpp"
+
+// argv as main gets it: argv[0] is the program's name, the arguments follow.
+
+// Everything up to the foreground loop. A value: the program has ended with that
+// exit code (usage, information, /D, already loaded, a resident install, or 1 when
+// the host cannot keep a resident copy: residency.resident_refused tells why).
+std::optional<int> start_up(Context& cx, int argc, const char* const* argv);
+// After the loop: the hooks removed, the screen restored, waiting keys discarded.
+int finish_foreground(Context& cx);
+// start_up, run_foreground, finish_foreground.
+int program_main(Context& cx, int argc, const char* const* argv);
+
+// The settings before any option: defaults by adapter, the screen saved, the
+// window colours applied.
+void apply_defaults(Context& cx);
+// Applies the options from the last argument to the first. Returns the option
+// that ends the program ('?', 'I' or 'D'), or 0 when none is reached.
+char apply_options(Context& cx, int argc, const char* const* argv);
+
+// What a run whose standard output is no terminal prints for --help, /?,
+// --version and /I: the first of them reached from the right; none otherwise.
+enum class PlainRequest { None, Usage, Information };
+PlainRequest plain_request(int argc, const char* const* argv);
+// The texts of the usage and information windows, one line an entry, ended by nullptr.
+const char* const* plain_lines(PlainRequest request);

@@ -1,0 +1,9 @@
+// The status windows of loading and unloading, and their timed wait.
+#pragma once
+#include "startup/resident_state.hpp"
+
+enum class StatusWindow { AlreadyLoaded, Installed, Removed, CannotBeRemoved, NotFound };
+
+void show_status_window(Context& cx, StatusWindow window);
+// Waits at most that many seconds, 18 ticks a second, for a key or ALT.
+void wait_status(Context& cx, int seconds);
