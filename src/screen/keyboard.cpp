@@ -22,8 +22,6 @@ static_assert(sizeof(translation_table) == table_size + 1);
 constexpr const char shifted_digits[] = ")!@#$%^&*(";
 constexpr std::uint8_t paste_scan_code = 0x02;
 
-bool in_popup(const ResidentState& s) { return s.settings.resident && s.residency.popup_active; }
-
 }  // namespace
 
 char translate_scan_code(std::uint8_t make) {
@@ -32,14 +30,14 @@ char translate_scan_code(std::uint8_t make) {
 
 void deliver_key(Context& cx, std::uint8_t make) {
     KeyState& k = cx.state.keys;
-    if (!in_popup(cx.state) && k.key_ready) return;  // the one-key buffer is full: dropped
+    if (!popup_open(cx.state) && k.key_ready) return;  // the one-key buffer is full: dropped
     k.pending_key = translate_scan_code(make);
     k.key_ready = k.pending_key != key::no_key;
 }
 
 std::optional<char> read_key(Context& cx) {
     KeyState& k = cx.state.keys;
-    if (!in_popup(cx.state) && !cx.pc.run_until([&k] { return k.key_ready; })) return std::nullopt;
+    if (!popup_open(cx.state) && !cx.pc.run_until([&k] { return k.key_ready; })) return std::nullopt;
     char c = k.pending_key;
     k.key_ready = false;
     if (k.left_shift_down || k.right_shift_down) {

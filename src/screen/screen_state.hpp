@@ -29,6 +29,7 @@ struct ScreenState {
     bool show_divide_sign = false;
     WindowRect window;
     WindowRect saved_window;  // while the window is parked
+    bool window_parked = false;  // saved_window holds the place to go back to
     std::uint8_t message_row = 2;
     std::uint8_t message_column = 3;
 };

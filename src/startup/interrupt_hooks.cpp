@@ -128,7 +128,7 @@ void keyboard_handler(pc::Machine& pc, pc::Registers& regs, void* self) {
     if (s == alt_press) {
         k.alt_down = true;
         if (r.extended_prefix_state == 1) r.extended_prefix_state = 2;
-        if (!(resident && r.popup_active)) return pc.pass_on(previous, regs);
+        if (!popup_open(rs)) return pc.pass_on(previous, regs);
     }
     if (r.extended_prefix_state != 2 && s != alt_press && s != prefix_code) r.extended_prefix_state = 0;
     if (s == alt_release) {

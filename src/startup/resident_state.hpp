@@ -27,6 +27,9 @@ struct ResidentState {
     formula::EngineState engine;
 };
 
+// A resident pop-up is open over the application (never in a foreground run).
+inline bool popup_open(const ResidentState& s) { return s.settings.resident && s.residency.popup_active; }
+
 namespace pc {
 class Machine;
 }

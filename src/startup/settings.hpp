@@ -4,6 +4,9 @@
 
 #include "screen/screen_state.hpp"
 
+// The monochrome colours, and those of the status and information windows.
+inline constexpr Attribute grey_on_black = 0x07;
+
 struct Settings {
     char hot_key = '1';
     std::uint8_t foreground_colour = 7;

@@ -1,0 +1,64 @@
+// From a key's bytes arriving at the host to the terminal output for it: the
+// bytes read from a pipe by the event loop, decoded, raised on a machine running
+// the float calculator in a foreground run, the key step, and the changed cells
+// rendered and written (to /dev/null).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+#include "host/fd.hpp"
+#include "host/renderer.hpp"
+#include "host/terminal_events.hpp"
+#include "pc/machine.hpp"
+#include "startup/key_loop.hpp"
+#include "startup/resident_state.hpp"
+#include "startup/start_up.hpp"
+
+namespace {
+
+void write_key(int fd, const char* bytes, std::size_t size) {
+    if (::write(fd, bytes, size) != static_cast<ssize_t>(size)) std::abort();
+}
+
+// Each iteration is two keys, '1' typed on the formula line and BACKSPACE taking it
+// away, so that the line never fills.
+void BM_KeyToTerminalOutput(benchmark::State& state) {
+    int fds[2];
+    if (::pipe(fds) < 0) {
+        state.SkipWithError("no pipe");
+        return;
+    }
+    host::Fd keyboard_read(fds[0]), keyboard_write(fds[1]);
+    host::Fd screen(::open("/dev/null", O_WRONLY));
+    auto renderer = std::make_unique<host::Renderer>(host::ColourMode::TrueColour, host::TerminalSize{80, 25});
+    host::TerminalEvents loop(keyboard_read.get(), screen.get(), nullptr, *renderer);
+    pc::Machine machine(loop, 80);
+    auto resident = std::make_unique<ResidentState>();
+    Context cx{*resident, machine};
+    const char* args[] = {"tallypop", "/X"};
+    if (start_up(cx, 2, args)) {
+        state.SkipWithError("the program ended at start");
+        return;
+    }
+    machine.poll_events();  // the first frame, drawn whole
+
+    for (auto _ : state) {
+        write_key(keyboard_write.get(), "1", 1);
+        guarded_key_step(cx);   // waits for the key: poll, read, decode, INT 09h, the step
+        machine.poll_events();  // the changed cells rendered and written; the break code raised
+        write_key(keyboard_write.get(), "\x7f", 1);
+        guarded_key_step(cx);
+        machine.poll_events();
+    }
+    state.SetItemsProcessed(2 * state.iterations());
+    state.counters["per_key"] =
+        benchmark::Counter(2 * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_KeyToTerminalOutput);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,22 @@
+// The Answer row's time form (ALT-S) and the Fixed indicator beside the message line.
+#include "floatcalc/answer_display.hpp"
+
+#include "floatcalc/float_fields.hpp"
+#include "formula/formula.hpp"
+#include "screen/text_screen.hpp"
+#include "startup/key_loop.hpp"
+
+void show_time_form(Context& cx, double value) {
+    char text[formula::time_form_capacity];
+    formula::Fault fault = formula::time_form_text(value, text);
+    if (fault != formula::Fault::None) raise_fault(cx, fault);
+    floatcalc::blank_field(cx, floatcalc::answer_row);
+    floatcalc::write_field(cx, floatcalc::answer_row, text);
+}
+
+void show_fixed_indicator(Context& cx) {
+    char text[20];
+    formula::fixed_indicator_text(cx.state.settings.fixed_places, text);
+    write_in_window(cx, floatcalc::message_row,
+                    cx.state.screen.window.left + floatcalc::fixed_indicator_offset, text);
+}

@@ -1,0 +1,49 @@
+// ENTER and ALT-P: a formula evaluated, its answer shown or taken onto the entry line.
+#include "floatcalc/float_keys.hpp"
+
+#include "floatcalc/answer_display.hpp"
+#include "floatcalc/float_calculator.hpp"
+#include "floatcalc/float_fields.hpp"
+#include "floatcalc/float_formula.hpp"
+#include "floatcalc/float_memories.hpp"
+#include "screen/text_screen.hpp"
+
+namespace floatcalc {
+
+void enter_formula(Context& cx) {
+    ResidentState& s = cx.state;
+    FloatCalculator& f = s.float_calc;
+    s.activation.message = ErrorCode::None;
+    f.answer = evaluate_in_step(cx, s.entry_line.c_str());
+    show_fixed_indicator(cx);  // fix(n) may have changed the fixed places
+    show_message(cx, s.activation.message);
+    if (s.activation.message != ErrorCode::None) {
+        f.answer = 0.0;
+    } else {
+        // A colour function has emptied the entry line by now; what is left is kept.
+        f.previous_formula.assign(s.entry_line.view());
+        store_formula(cx, s.entry_line.c_str());
+        s.float_memories.history_position = static_cast<std::int8_t>(s.float_memories.history_count);
+    }
+    prepare_answer(cx);
+    show_answer_row(cx);
+    s.entry_line.clear();
+    draw_formula_cursor(cx);
+    if (f.memory_window_shown) draw_memory_window(cx);
+}
+
+// The Answer row is left blank until the next ENTER or full redraw.
+void recall_previous_result(Context& cx) {
+    ResidentState& s = cx.state;
+    FloatCalculator& f = s.float_calc;
+    if (f.previous_formula.empty()) return;
+    f.answer = evaluate_in_step(cx, f.previous_formula.c_str());
+    show_message(cx, s.activation.message);
+    prepare_answer(cx);
+    if (f.answer_text.size() + s.entry_line.size() < entry_line_capacity) {
+        s.entry_line.append(f.answer_text.view());
+    }
+    show_entry_line(cx);
+}
+
+}  // namespace floatcalc

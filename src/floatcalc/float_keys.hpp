@@ -1,0 +1,12 @@
+// The float calculator's keys that evaluate a formula and show its answer.
+#pragma once
+#include "startup/resident_state.hpp"
+
+namespace floatcalc {
+
+// ENTER with a formula on the entry line.
+void enter_formula(Context& cx);
+// ALT-P: the previous formula's answer appended to the entry line, if it fits.
+void recall_previous_result(Context& cx);
+
+}  // namespace floatcalc

@@ -1,0 +1,132 @@
+// The float calculator's screen: the window with its fixed texts, the value fields
+// and the entry cursor, and the full redraws.
+#include "floatcalc/float_calculator.hpp"
+
+#include <initializer_list>
+
+#include "floatcalc/answer_display.hpp"
+#include "floatcalc/float_fields.hpp"
+#include "floatcalc/float_formula.hpp"
+#include "floatcalc/float_memories.hpp"
+#include "formula/angle_mode.hpp"
+#include "formula/formula.hpp"
+#include "programmer/programmer.hpp"
+#include "screen/attributes.hpp"
+#include "screen/cp437.hpp"
+#include "screen/text_screen.hpp"
+
+using namespace floatcalc;
+
+namespace {
+
+constexpr const char* title = " FLOAT CALCULATOR ";
+constexpr const char* angle_label = "Angle :";
+constexpr const char* entry_label = "Enter Formula : ";
+constexpr const char* previous_label = "Prev. Formula : ";
+constexpr const char* answer_label = "Answer        : ";
+// CP437 AFh is the "»" between a key and its meaning; split where a letter would
+// continue the hex escape.
+constexpr const char* key_bar =
+    "ALT-F\xAFPROGRAMMERS'    ALT-M\xAFMEMORIES  ALT-H\xAFHELP   ESC\xAF" "EXIT";
+constexpr const char* key_bar_memories =
+    "ALT-F\xAFPROGRAMMERS'    ALT-M\xAFNORMAL    ALT-H\xAFHELP   ESC\xAF" "EXIT";
+constexpr int key_bar_offset = 1;
+
+void blank_value_fields(Context& cx) {
+    for (int row : {entry_row, previous_row, spare_row, answer_row}) blank_field(cx, row);
+}
+
+void write_key_bar(Context& cx) {
+    ScreenState& s = cx.state.screen;
+    Attribute window = s.window_attribute;
+    s.window_attribute = inverse_attribute(window);
+    write_in_window(cx, bar_row, s.window.left + key_bar_offset,
+                    cx.state.float_calc.memory_window_shown ? key_bar_memories : key_bar);
+    s.window_attribute = window;
+}
+
+void redraw_in_full(Context& cx) {
+    if (cx.state.activation.active_calculator == ActiveCalculator::Float) redraw_float(cx);
+    else redraw_programmer(cx);
+}
+
+}  // namespace
+
+void draw_float_screen(Context& cx) {
+    ScreenState& s = cx.state.screen;
+    if (popup_open(cx.state)) {
+        s.shadow_enabled = false;
+    } else {
+        s.shadow_enabled = true;
+        draw_curtain(cx);
+    }
+    s.message_row = message_row;
+    s.message_column = message_offset;
+
+    const WindowRect& w = s.window;
+    draw_window(cx, w.left, w.top, w.right, w.bottom, s.window_attribute, title);
+    write_in_window(cx, angle_row, w.left + angle_label_offset, angle_label);
+    write_in_window(cx, angle_row, w.left + angle_name_offset,
+                    formula::angle_name(cx.state.float_calc.angle_mode));
+    show_fixed_indicator(cx);
+    write_in_window(cx, entry_row, w.left + label_offset, entry_label);
+    write_in_window(cx, previous_row, w.left + label_offset, previous_label);
+    write_in_window(cx, answer_row, w.left + label_offset, answer_label);
+    write_key_bar(cx);
+
+    if (cx.state.float_calc.memory_window_shown) draw_memory_window(cx);
+}
+
+void redraw_float(Context& cx) {
+    FloatCalculator& f = cx.state.float_calc;
+    draw_float_screen(cx);
+    // The answer follows the current angle mode, fixed places and memories.
+    f.answer = f.previous_formula.empty() ? 0.0 : evaluate_in_step(cx, f.previous_formula.c_str());
+    prepare_answer(cx);
+    show_answer_row(cx);
+    write_field(cx, entry_row, cx.state.entry_line.c_str());
+    if (!f.previous_formula.empty()) write_field(cx, previous_row, f.previous_formula.c_str());
+    draw_formula_cursor(cx);
+}
+
+// Leaves the entry line and the Answer row blank for the caller to write.
+void prepare_answer(Context& cx) {
+    FloatCalculator& f = cx.state.float_calc;
+    blank_value_fields(cx);
+    write_field(cx, previous_row, f.previous_formula.c_str());
+    char text[formula::answer_capacity];
+    formula::format_answer(f.answer, cx.state.settings.fixed_places, text);
+    f.answer_text.assign(text);
+}
+
+void draw_formula_cursor(Context& cx) {
+    std::size_t length = cx.state.entry_line.size();
+    if (length >= static_cast<std::size_t>(field_width)) return;
+    const ScreenState& s = cx.state.screen;
+    const char cursor[] = {cp437::lower_half, ' ', '\0'};
+    write_text(cx, s.window.left + field_offset + static_cast<int>(length), s.window.top + entry_row,
+               cursor_attribute(s.window_attribute), cursor);
+}
+
+void clear_float_results(Context& cx) {
+    FloatCalculator& f = cx.state.float_calc;
+    f.answer = 0.0;
+    cx.state.entry_line.clear();
+    f.previous_formula.clear();
+    if (cx.state.activation.active_calculator != ActiveCalculator::Float) return;
+    blank_value_fields(cx);
+    show_message(cx, ErrorCode::None);  // blanks the message line's 27 cells
+}
+
+void redraw_active_calculator(Context& cx) {
+    if (popup_open(cx.state)) restore_screen(cx);
+    redraw_in_full(cx);
+}
+
+void close_help(Context& cx) {
+    if (!cx.state.help.help_shown) return;
+    cx.state.screen.shadow_enabled = false;
+    restore_screen(cx);
+    redraw_in_full(cx);
+    cx.state.help.help_shown = false;
+}

@@ -1,0 +1,11 @@
+// Code page 437 as the terminal shows it: each of the 256 characters as UTF-8.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace host {
+
+// The glyph of a character byte; 00h shows as a space.
+std::string_view cp437_glyph(std::uint8_t character);
+
+}  // namespace host

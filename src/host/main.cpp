@@ -1,0 +1,80 @@
+// TALLYPOP on a Linux terminal: the terminal set up, the emulated PC built over
+// the host's event loop, and the program's entry run on it.
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "host/renderer.hpp"
+#include "host/sgr.hpp"
+#include "host/system_failure.hpp"
+#include "host/terminal_events.hpp"
+#include "host/terminal_mode.hpp"
+#include "host/terminal_signals.hpp"
+#include "host/terminal_size.hpp"
+#include "pc/machine.hpp"
+#include "startup/resident_state.hpp"
+#include "startup/start_up.hpp"
+
+namespace {
+
+// Without a terminal only the usage and information texts can be had, as plain lines.
+int run_without_terminal(int argc, const char* const* argv) {
+    PlainRequest request = plain_request(argc, argv);
+    if (request == PlainRequest::None) {
+        std::fputs("tallypop: standard input and output must be a terminal\n", stderr);
+        return 1;
+    }
+    for (const char* const* line = plain_lines(request); *line != nullptr; ++line) {
+        std::fputs(*line, stdout);
+        std::fputc('\n', stdout);
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::perror("tallypop: cannot write standard output");
+        return 1;
+    }
+    return 0;
+}
+
+int fail(const host::SystemFailure& failure) {
+    host::report_failure(failure);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return run_without_terminal(argc, argv);
+
+    host::SystemFailure failure;
+    auto size = host::read_terminal_size(STDOUT_FILENO, failure);
+    if (!size) return fail(failure);
+    if (size->columns < host::min_columns || size->rows < host::min_rows) {
+        std::fprintf(stderr, "tallypop: the terminal is %dx%d; it needs at least %d columns and %d rows\n",
+                     size->columns, size->rows, host::min_columns, host::min_rows);
+        return 1;
+    }
+
+    if (auto f = host::install_signal_handlers()) return fail(*f);
+    host::ResizePipe resize;
+    if (auto f = resize.open()) return fail(*f);
+    host::TerminalMode mode(STDIN_FILENO, STDOUT_FILENO);
+    if (auto f = mode.enter()) return fail(*f);
+
+    int code;
+    std::optional<host::SystemFailure> loop_failure;
+    {
+        // Large: the renderer's output buffer and last frame, the machine's memory.
+        static host::Renderer renderer(host::colour_mode_from(std::getenv("COLORTERM")), *size);
+        host::TerminalEvents loop(STDIN_FILENO, STDOUT_FILENO, &resize, renderer);
+        pc::Machine machine(loop, host::text_columns_for(size->columns));
+        static ResidentState state{};
+        Context cx{state, machine};
+        code = program_main(cx, argc, argv);
+        loop_failure = loop.failure();
+    }
+
+    auto restore_failure = mode.restore();
+    if (loop_failure) return fail(*loop_failure);
+    if (restore_failure) return fail(*restore_failure);
+    return code;
+}

@@ -1,0 +1,82 @@
+// Text memory to terminal output, cell by cell against the last frame drawn.
+#include "host/renderer.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "host/cp437_glyphs.hpp"
+
+namespace host {
+
+namespace {
+constexpr std::string_view clear_screen = "\x1b[0m\x1b[2J";  // plain colours first: 2J fills with them
+}
+
+void Renderer::set_terminal_size(TerminalSize size) {
+    m_terminal = size;
+    m_full_redraw = true;
+}
+
+void Renderer::append(std::string_view bytes) {
+    assert(m_out_size + bytes.size() <= capacity);
+    std::memcpy(m_out.data() + m_out_size, bytes.data(), bytes.size());
+    m_out_size += bytes.size();
+}
+
+void Renderer::append_number(int n) {
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (count > 0) m_out[m_out_size++] = digits[--count];
+}
+
+void Renderer::move_cursor(int column, int row) {
+    append("\x1b[");
+    append_number(row + 1);
+    append(";");
+    append_number(column + 1);
+    append("H");
+}
+
+std::string_view Renderer::render(const pc::Machine& pc) {
+    m_out_size = 0;
+    int columns = std::min({static_cast<int>(pc.column_count()), m_terminal.columns, max_text_columns});
+    int rows = std::min(pc::text_rows, m_terminal.rows);
+    columns = std::max(columns, 0);
+    rows = std::max(rows, 0);
+    if (columns != m_drawn_columns || rows != m_drawn_rows) m_full_redraw = true;
+    bool full = m_full_redraw;
+    if (full) {
+        append(clear_screen);
+        m_attribute = -1;
+        m_cursor_column = m_cursor_row = -1;
+    }
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            Cell cell{pc.cell_character(column, row), pc.cell_attribute(column, row)};
+            Cell& last = m_last[static_cast<std::size_t>(row * max_text_columns + column)];
+            if (!full && cell == last) continue;
+            last = cell;
+            if (row != m_cursor_row || column != m_cursor_column) move_cursor(column, row);
+            if (cell.attribute != m_attribute) {
+                append(sgr_sequence(cell.attribute, m_mode));
+                m_attribute = cell.attribute;
+            }
+            append(cp437_glyph(cell.character));
+            m_cursor_row = row;
+            m_cursor_column = column + 1;
+            // In the last column the terminal waits to wrap: the next cell needs a move.
+            if (m_cursor_column >= m_terminal.columns) m_cursor_row = -1;
+        }
+    }
+    m_full_redraw = false;
+    m_drawn_columns = columns;
+    m_drawn_rows = rows;
+    return {m_out.data(), m_out_size};
+}
+
+}  // namespace host

@@ -1,0 +1,56 @@
+// Draws the PC's text memory at the terminal's top left: only the cells changed
+// since the last frame, everything after a resize. The output is built in a fixed
+// buffer for one write.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "host/sgr.hpp"
+#include "host/terminal_size.hpp"
+#include "pc/machine.hpp"
+
+namespace host {
+
+class Renderer {
+public:
+    explicit Renderer(ColourMode mode, TerminalSize size) : m_mode(mode), m_terminal(size) {}
+
+    // Rows and columns past the terminal are not drawn; the next frame is drawn whole.
+    void set_terminal_size(TerminalSize size);
+    void invalidate() { m_full_redraw = true; }
+
+    // The bytes that bring the terminal from the last frame drawn to the text memory
+    // as it is; empty when nothing changed. Valid until the next call.
+    std::string_view render(const pc::Machine& pc);
+
+private:
+    struct Cell {
+        std::uint8_t character = 0;
+        std::uint8_t attribute = 0;
+        bool operator==(const Cell&) const = default;
+    };
+    // Per cell at most a cursor move (ESC[25;132H), a true-colour SGR and a 3-byte glyph.
+    static constexpr std::size_t bytes_per_cell = 12 + 48 + 3;
+    static constexpr std::size_t capacity = 16 + bytes_per_cell * pc::text_rows * max_text_columns;
+
+    void append(std::string_view bytes);
+    void append_number(int n);
+    void move_cursor(int column, int row);
+
+    ColourMode m_mode;
+    TerminalSize m_terminal;
+    bool m_full_redraw = true;
+    int m_drawn_columns = 0;
+    int m_drawn_rows = 0;
+    std::array<Cell, pc::text_rows * max_text_columns> m_last{};
+    // Where the terminal's cursor and rendition are after the last output; -1 unknown.
+    int m_cursor_column = -1;
+    int m_cursor_row = -1;
+    int m_attribute = -1;
+    std::array<char, capacity> m_out;
+    std::size_t m_out_size = 0;
+};
+
+}  // namespace host

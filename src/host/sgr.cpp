@@ -1,0 +1,99 @@
+// SGR sequences for all 256 attributes in both colour modes, built at compile time.
+#include "host/sgr.hpp"
+
+#include <array>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+constexpr std::uint8_t blink_bit = 0x80;
+constexpr std::uint8_t bright_bit = 0x08;
+
+struct Rgb {
+    int red, green, blue;
+};
+// The CGA palette; colour 6 is brown, not dark yellow.
+constexpr Rgb cga_rgb[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+// CGA numbers its colour bits blue, green, red from the low bit; ANSI red, green, blue.
+constexpr int ansi_colour(int cga) { return ((cga & 1) << 2) | (cga & 2) | ((cga & 4) >> 2); }
+
+struct Sequence {
+    std::array<char, 48> text{};  // the longest: ESC[0;5;38;2;r;g;b;48;2;r;g;bm, 40 bytes
+    std::size_t size = 0;
+
+    constexpr void add(std::string_view s) {
+        for (char c : s) text[size++] = c;
+    }
+    constexpr void add_number(int n) {
+        char digits[3] = {};
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n != 0);
+        while (count > 0) text[size++] = digits[--count];
+    }
+    constexpr void add_rgb(int selector, Rgb c) {
+        add(";");
+        add_number(selector);
+        add(";2;");
+        add_number(c.red);
+        add(";");
+        add_number(c.green);
+        add(";");
+        add_number(c.blue);
+    }
+};
+
+constexpr Sequence build(int attribute, ColourMode mode) {
+    int foreground = attribute & 0x0F;
+    int background = (attribute >> 4) & 0x07;
+    Sequence s;
+    s.add("\x1b[0");
+    if (attribute & blink_bit) s.add(";5");
+    if (mode == ColourMode::TrueColour) {
+        s.add_rgb(38, cga_rgb[foreground]);
+        s.add_rgb(48, cga_rgb[background]);
+    } else {
+        s.add(";");
+        s.add_number(((foreground & bright_bit) ? 90 : 30) + ansi_colour(foreground & 0x07));
+        s.add(";");
+        s.add_number(40 + ansi_colour(background));
+    }
+    s.add("m");
+    return s;
+}
+
+using Table = std::array<Sequence, 256>;
+constexpr Table build_table(ColourMode mode) {
+    Table t{};
+    for (int a = 0; a < 256; ++a) t[static_cast<std::size_t>(a)] = build(a, mode);
+    return t;
+}
+
+constexpr Table palette_sequences = build_table(ColourMode::Palette16);
+constexpr Table true_colour_sequences = build_table(ColourMode::TrueColour);
+
+}  // namespace
+
+ColourMode colour_mode_from(const char* colorterm) {
+    if (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
+        return ColourMode::TrueColour;
+    }
+    return ColourMode::Palette16;
+}
+
+std::string_view sgr_sequence(std::uint8_t attribute, ColourMode mode) {
+    const Sequence& s = (mode == ColourMode::TrueColour ? true_colour_sequences : palette_sequences)[attribute];
+    return {s.text.data(), s.size};
+}
+
+}  // namespace host

@@ -1,0 +1,154 @@
+// poll(2) over terminal input and the resize pipe, with the tick timer and the
+// escape timeout as its time-outs.
+#include "host/terminal_events.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <poll.h>
+#include <unistd.h>
+
+#include "host/fd.hpp"
+#include "host/terminal_size.hpp"
+
+namespace host {
+
+namespace {
+
+constexpr std::int64_t ns_per_ms = 1'000'000;
+constexpr std::int64_t tick_period_ns = tick_period_ms * ns_per_ms;
+constexpr std::int64_t escape_timeout_ns = escape_timeout_ms * ns_per_ms;
+// After the process was stopped a while, the ticks missed are not all made up at once.
+constexpr std::int64_t max_ticks_at_once = 18;
+
+std::int64_t now_ns() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);  // cannot fail with this clock and a valid pointer
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+}  // namespace
+
+TerminalEvents::TerminalEvents(int input_fd, int output_fd, ResizePipe* resize, Renderer& renderer)
+    : m_input_fd(input_fd), m_output_fd(output_fd), m_resize(resize), m_renderer(renderer),
+      m_next_tick_ns(now_ns() + tick_period_ns) {}
+
+// The program may have drawn since the last call, so each call renders first; inside
+// the wait only a resize changes what is to be drawn.
+bool TerminalEvents::wait_event(pc::Machine& pc) {
+    if (!render(pc)) return false;
+    for (;;) {
+        if (raise_waiting(pc, false)) return true;
+        if (m_input_ended || m_failure) return false;
+        if (wait_for_input(pc, next_timeout_ms()) && !render(pc)) return false;
+    }
+}
+
+void TerminalEvents::poll_events(pc::Machine& pc) {
+    if (!render(pc)) return;
+    if (!m_input_ended && !m_failure && wait_for_input(pc, 0)) render(pc);
+    raise_waiting(pc, true);
+}
+
+bool TerminalEvents::render(const pc::Machine& pc) {
+    if (m_failure) return false;
+    std::string_view bytes = m_renderer.render(pc);
+    if (bytes.empty()) return true;
+    if (auto failure = write_all(m_output_fd, bytes, "standard output")) {
+        fail(*failure);
+        return false;
+    }
+    return true;
+}
+
+// One scan code is one keyboard interrupt: a foreground key step runs between a
+// key's make code and the releases of the shift or ALT held around it.
+bool TerminalEvents::raise_waiting(pc::Machine& pc, bool every_code) {
+    bool raised = false;
+    for (;;) {
+        while (m_codes_next < m_codes_end) {
+            raised = true;
+            pc.key_event(m_codes[m_codes_next++]);
+            if (!every_code) break;
+        }
+        if (raised && !every_code) break;
+        if (m_input_size == 0) break;
+        bool idle = m_input_ended || now_ns() - m_last_input_ns >= escape_timeout_ns;
+        DecodedKey k = decode_key({m_input.data(), m_input_size}, idle);
+        m_escape_pending = k.result == DecodeResult::NeedMore;
+        if (m_escape_pending) break;
+        std::memmove(m_input.data(), m_input.data() + k.byte_count, m_input_size - k.byte_count);
+        m_input_size -= k.byte_count;
+        if (k.result == DecodeResult::Key) {
+            std::copy_n(k.scan_codes.begin(), k.scan_code_count, m_codes.begin());
+            m_codes_next = 0;
+            m_codes_end = k.scan_code_count;
+        }
+    }
+    if (!m_input_ended && raise_ticks(pc, now_ns())) raised = true;
+    return raised;
+}
+
+bool TerminalEvents::raise_ticks(pc::Machine& pc, std::int64_t now) {
+    if (now < m_next_tick_ns) return false;
+    std::int64_t due = std::min((now - m_next_tick_ns) / tick_period_ns + 1, max_ticks_at_once);
+    m_next_tick_ns += due * tick_period_ns;
+    if (m_next_tick_ns <= now) m_next_tick_ns = now + tick_period_ns;
+    for (std::int64_t i = 0; i < due; ++i) pc.timer_tick();
+    return true;
+}
+
+int TerminalEvents::next_timeout_ms() const {
+    std::int64_t deadline = m_next_tick_ns;
+    if (m_escape_pending) deadline = std::min(deadline, m_last_input_ns + escape_timeout_ns);
+    std::int64_t wait_ns = deadline - now_ns();
+    if (wait_ns <= 0) return 0;
+    return static_cast<int>((wait_ns + ns_per_ms - 1) / ns_per_ms);
+}
+
+bool TerminalEvents::wait_for_input(pc::Machine& pc, int timeout_ms) {
+    // A full buffer is not read until keys are taken from it.
+    bool room = m_input_size < m_input.size();
+    pollfd fds[2] = {{room ? m_input_fd : -1, POLLIN, 0}, {m_resize ? m_resize->read_fd() : -1, POLLIN, 0}};
+    if (::poll(fds, 2, timeout_ms) < 0) {
+        if (errno != EINTR) fail({"wait for", "terminal input", errno});
+        return false;
+    }
+    bool resized = fds[1].revents & POLLIN;
+    if (resized) resize(pc);
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) read_input();
+    return resized;
+}
+
+void TerminalEvents::read_input() {
+    ssize_t n = ::read(m_input_fd, m_input.data() + m_input_size, m_input.size() - m_input_size);
+    if (n > 0) {
+        m_input_size += static_cast<std::size_t>(n);
+        m_last_input_ns = now_ns();
+    } else if (n == 0 || errno == EIO) {
+        m_input_ended = true;  // end of file, or the terminal hung up
+    } else if (errno != EINTR && errno != EAGAIN) {
+        fail({"read", "terminal input", errno});
+    }
+}
+
+void TerminalEvents::resize(pc::Machine& pc) {
+    m_resize->drain();
+    SystemFailure failure;
+    auto size = read_terminal_size(m_output_fd, failure);
+    if (!size) {
+        fail(failure);
+        return;
+    }
+    if (size->columns <= 0) return;  // a terminal that reports no size keeps the old one
+    pc.set_column_count(static_cast<std::uint8_t>(text_columns_for(size->columns)));
+    m_renderer.set_terminal_size(*size);
+}
+
+void TerminalEvents::fail(const SystemFailure& failure) {
+    if (!m_failure) m_failure = failure;
+    m_input_ended = true;
+}
+
+}  // namespace host

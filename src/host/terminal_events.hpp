@@ -1,0 +1,64 @@
+// The host's event loop: terminal input decoded into key events, a 55 ms timer
+// for the tick interrupt, and window resizes. The screen is rendered before each wait.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "host/key_decoder.hpp"
+#include "host/renderer.hpp"
+#include "host/system_failure.hpp"
+#include "host/terminal_signals.hpp"
+#include "pc/machine.hpp"
+
+namespace host {
+
+inline constexpr int tick_period_ms = 55;
+
+class TerminalEvents : public pc::EventSource {
+public:
+    // `resize` may be null: the size then never changes.
+    TerminalEvents(int input_fd, int output_fd, ResizePipe* resize, Renderer& renderer);
+
+    // Renders, then blocks until a scan code or a tick is due, and raises it (one
+    // scan code at most, with the ticks due). False once the input has ended (end
+    // of file, hang-up) or a system call failed.
+    bool wait_event(pc::Machine& pc) override;
+    // Renders, then raises every scan code and tick already waiting, without blocking.
+    void poll_events(pc::Machine& pc) override;
+
+    // The system call that ended the loop, to report once the terminal is restored.
+    const std::optional<SystemFailure>& failure() const { return m_failure; }
+
+private:
+    bool render(const pc::Machine& pc);
+    bool raise_waiting(pc::Machine& pc, bool every_code);
+    bool raise_ticks(pc::Machine& pc, std::int64_t now_ns);
+    // Reads what the terminal sent; true when the window was resized.
+    bool wait_for_input(pc::Machine& pc, int timeout_ms);
+    void read_input();
+    void resize(pc::Machine& pc);
+    int next_timeout_ms() const;
+    void fail(const SystemFailure& failure);
+
+    int m_input_fd;
+    int m_output_fd;
+    ResizePipe* m_resize;
+    Renderer& m_renderer;
+    bool m_input_ended = false;
+    std::optional<SystemFailure> m_failure;
+
+    std::array<std::uint8_t, 4096> m_input{};
+    std::size_t m_input_size = 0;
+    std::int64_t m_last_input_ns = 0;
+    bool m_escape_pending = false;  // the input so far may be the start of a longer key
+    // The scan codes of the key being raised; a handler that waits for events while
+    // one of them runs gets the rest first, in order.
+    std::array<std::uint8_t, max_scan_codes> m_codes{};
+    std::size_t m_codes_next = 0;
+    std::size_t m_codes_end = 0;
+    std::int64_t m_next_tick_ns;
+};
+
+}  // namespace host

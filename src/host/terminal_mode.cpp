@@ -1,0 +1,110 @@
+// Raw mode and the alternate screen, and the one restore that destructors and
+// signal handlers share.
+#include "host/terminal_mode.hpp"
+
+#include <atomic>
+#include <cassert>
+#include <cerrno>
+#include <csignal>
+#include <string_view>
+#include <termios.h>
+#include <unistd.h>
+
+#include "host/fd.hpp"
+
+namespace host {
+
+namespace {
+
+constexpr std::string_view enter_screen = "\x1b[?1049h\x1b[?25l";         // alternate screen, no cursor
+constexpr std::string_view leave_screen = "\x1b[0m\x1b[?25h\x1b[?1049l";  // plain colours, cursor, normal screen
+
+// The mode to put back. A signal handler can reach nothing else, so this is the one
+// piece of file-wide state; `changed` is written last on entry and first on restore.
+struct SavedTerminal {
+    int input_fd = -1;
+    int output_fd = -1;
+    termios mode{};
+    volatile std::sig_atomic_t changed = 0;
+};
+SavedTerminal saved;
+
+termios raw_mode(termios mode) {
+    mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    // ISIG stays: Ctrl-C and Ctrl-\ still end the program through their signals.
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    mode.c_cflag |= CS8;
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    // A stopped program would leave the terminal raw: Ctrl-Z arrives as a byte.
+    mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+    return mode;
+}
+
+int set_mode(int fd, const termios& mode, int when) {
+    int result;
+    do {
+        result = ::tcsetattr(fd, when, &mode);
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+// Only write(2) and tcsetattr(3), both async-signal-safe; the first failure is kept.
+bool restore_saved(SystemFailure* failure) {
+    if (!saved.changed) return true;
+    saved.changed = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    bool ok = true;
+    std::string_view rest = leave_screen;
+    while (!rest.empty()) {
+        ssize_t n = ::write(saved.output_fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (failure) *failure = {"write", "standard output", errno};
+            ok = false;
+            break;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    // TCSAFLUSH: keys typed ahead of the end do not reach the shell.
+    if (set_mode(saved.input_fd, saved.mode, TCSAFLUSH) < 0) {
+        if (failure && ok) *failure = {"restore the mode of", "the terminal", errno};
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+std::optional<SystemFailure> TerminalMode::enter() {
+    assert(!saved.changed);
+    termios mode{};
+    if (::tcgetattr(m_input_fd, &mode) < 0) return SystemFailure{"read the mode of", "the terminal", errno};
+    saved.input_fd = m_input_fd;
+    saved.output_fd = m_output_fd;
+    saved.mode = mode;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    saved.changed = 1;
+    if (set_mode(m_input_fd, raw_mode(mode), TCSANOW) < 0) {
+        SystemFailure failure{"set the mode of", "the terminal", errno};
+        restore();
+        return failure;
+    }
+    if (auto failure = write_all(m_output_fd, enter_screen, "standard output")) {
+        restore();
+        return failure;
+    }
+    return std::nullopt;
+}
+
+std::optional<SystemFailure> TerminalMode::restore() {
+    SystemFailure failure;
+    if (restore_saved(&failure)) return std::nullopt;
+    return failure;
+}
+
+bool restore_terminal_now() { return restore_saved(nullptr); }
+
+}  // namespace host

@@ -1,0 +1,32 @@
+// The terminal's mode while TALLYPOP runs: raw input that still raises Ctrl-C and
+// Ctrl-\ as signals, the alternate screen, the cursor hidden. All of it is put back
+// on destruction, or by restore_terminal_now() from a signal handler.
+#pragma once
+#include <optional>
+
+#include "host/system_failure.hpp"
+
+namespace host {
+
+// One at a time: the saved mode is where a signal handler can reach it.
+class TerminalMode {
+public:
+    TerminalMode(int input_fd, int output_fd) : m_input_fd(input_fd), m_output_fd(output_fd) {}
+    TerminalMode(const TerminalMode&) = delete;
+    TerminalMode& operator=(const TerminalMode&) = delete;
+    ~TerminalMode() { restore(); }
+
+    std::optional<SystemFailure> enter();
+    // Puts the saved mode and the normal screen back; nothing when already done.
+    std::optional<SystemFailure> restore();
+
+private:
+    int m_input_fd;
+    int m_output_fd;
+};
+
+// Async-signal-safe: the saved mode and the normal screen, visible cursor and
+// plain colours back, once; later calls do nothing. False when a call failed.
+bool restore_terminal_now();
+
+}  // namespace host

@@ -1,0 +1,121 @@
+// One key for the programmers' calculator: a waiting store or recall first, then the
+// help keys or the key table, then the entry refresh.
+#include "floatcalc/float_calculator.hpp"
+#include "help/help.hpp"
+#include "programmer/entry.hpp"
+#include "programmer/entry_field.hpp"
+#include "programmer/memories.hpp"
+#include "programmer/memory_display.hpp"
+#include "programmer/modifiers.hpp"
+#include "programmer/operators.hpp"
+#include "programmer/programmer.hpp"
+#include "programmer/value_lines.hpp"
+#include "screen/text_screen.hpp"
+#include "screen/window_placement.hpp"
+
+namespace {
+
+constexpr int previous_page = 1;
+constexpr int next_page = 2;
+
+bool is_window_key(KeyCode key) { return key >= key::alt_1 && key <= key::alt_4; }
+
+void mark_handled(Context& cx) { cx.state.activation.current_key = key::handled; }
+
+// While help covers the screen only the page keys, the window keys and ALT-Q act.
+void help_key(Context& cx, KeyCode key) {
+    if (key == '8' || key == '*') {
+        move_window(cx, previous_page);
+    } else if (key == '2' || key == '@') {
+        move_window(cx, next_page);
+    } else if (is_window_key(key)) {
+        move_window(cx, key & 0x0F);
+    } else if (key == key::with_alt('q')) {
+        close_help(cx);
+    } else {
+        return;  // ESC among them: the loop ends the run
+    }
+    mark_handled(cx);
+}
+
+// ALT-K: the line of the entry mode typed into the application.
+void paste_value(Context& cx) {
+    ProgrammerState& p = cx.state.programmer;
+    p.paste_request = true;
+    show_value_lines(cx);
+    p.paste_request = false;
+    redraw_programmer(cx);
+    if (cx.state.activation.message != ErrorCode::None) show_message(cx, cx.state.activation.message);
+}
+
+// ALT-F: the float calculator takes the window and draws itself at once.
+void switch_to_float(Context& cx) {
+    ResidentState& s = cx.state;
+    clear_float_results(cx);
+    s.activation.active_calculator = ActiveCalculator::Float;
+    if (s.float_calc.memory_window_shown) park_window(cx);
+    else restore_screen(cx);
+    s.float_calc.float_screen_drawn = false;  // so its step draws instead of reading a key
+    float_key_step(cx);
+}
+
+void table_key(Context& cx, KeyCode key) {
+    if (std::optional<ProgrammerOperator> op = operator_for_key(key)) {
+        operator_key(cx, *op);
+        return;
+    }
+    if (is_window_key(key)) {
+        move_window(cx, key & 0x0F);
+        return;
+    }
+    ProgrammerState& p = cx.state.programmer;
+    switch (key) {
+    case 'x': case 'o': case 'l': case 'X': case 'O': case 'L':
+        start_prefix(cx, static_cast<char>(key));
+        break;
+    case key::enter: enter_key(cx); break;
+    case key::backspace: delete_entry_character(cx); break;
+    case key::tab: clear_results(cx); break;
+    case key::alt_tab:
+        empty_memories(cx);
+        redraw_active_calculator(cx);
+        break;
+    case ',': p.shift_request = ShiftRequest::Left; break;
+    case '.': p.shift_request = ShiftRequest::Right; break;
+    case key::with_alt('e'): toggle_modifier(cx, Modifier::Negate); break;
+    case key::with_alt('n'): toggle_modifier(cx, Modifier::Complement); break;
+    case key::with_alt('p'): toggle_unsigned_decimal(cx); break;
+    case key::with_alt('t'): cycle_entry_mode(cx); break;
+    case key::with_alt('s'): start_store(cx); break;
+    case key::with_alt('l'): start_recall(cx); break;
+    case key::with_alt('k'): paste_value(cx); break;
+    case key::with_alt('m'): toggle_memory_display(cx); break;
+    case key::with_alt('f'): switch_to_float(cx); break;
+    case key::with_alt('h'): open_help(cx); break;
+    default: type_entry_key(cx, key); break;
+    }
+}
+
+}  // namespace
+
+void programmer_key(Context& cx, KeyCode key) {
+    ResidentState& s = cx.state;
+    ProgrammerState& p = s.programmer;
+    if (p.store_pending) {
+        store_memory(cx, key);
+        mark_handled(cx);  // an ESC here ends only the store
+    } else if (p.recall_pending) {
+        recall_memory(cx, key);
+        mark_handled(cx);
+    } else if (s.help.help_shown) {
+        help_key(cx, key);
+    } else if (key != key::esc) {
+        // Marked before the table runs: ALT-F hands the step to the float calculator,
+        // which must not see the key again.
+        mark_handled(cx);
+        table_key(cx, key);
+    }
+    if (!s.help.help_shown && s.activation.active_calculator == ActiveCalculator::Programmers) {
+        refresh_entry(cx);
+    }
+}

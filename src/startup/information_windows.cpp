@@ -1,0 +1,60 @@
+// The usage and program information windows, and their lines as plain text.
+#include "startup/information_windows.hpp"
+
+#include <array>
+
+#include "help/text_page.hpp"
+#include "help/usage_lines.hpp"
+#include "screen/text_screen.hpp"
+#include "startup/start_up.hpp"
+
+namespace {
+
+constexpr std::array<const char*, 3> information_lines = {
+    " Program  : TALLYPOP, The Ultimate Calculator",
+    " Version  : 9.50",
+    " Released : 02/06/93",
+};
+constexpr TextPage information_page = {14, 5, 62, 16, " TALLYPOP ", 16, 7, information_lines};
+
+constexpr std::array<const char*, 1> press_any_key = {" PRESS ANY KEY TO EXIT "};
+constexpr TextPage usage_key_box = {1, 1, 25, 3, "", 2, 2, press_any_key};
+constexpr TextPage information_key_box = {48, 19, 72, 21, "", 49, 20, press_any_key};
+
+// Both windows stand on a grey curtain over the screen saved anew.
+void show_page(Context& cx, const TextPage& page, const TextPage& key_box) {
+    ScreenState& s = cx.state.screen;
+    s.window_attribute = grey_on_black;
+    s.curtain_attribute = grey_on_black;
+    save_screen(cx);
+    draw_curtain(cx);
+    s.shadow_enabled = true;
+    draw_text_page(cx, page);
+    draw_text_page(cx, key_box);
+}
+
+// The lines ended by nullptr, for a host that prints them.
+template <std::size_t N>
+constexpr std::array<const char*, N + 1> ended(const std::array<const char*, N>& lines) {
+    std::array<const char*, N + 1> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = lines[i];
+    return out;
+}
+constexpr auto plain_usage = ended(usage_lines);
+constexpr auto plain_information = ended(information_lines);
+constexpr std::array<const char*, 1> plain_none = {nullptr};
+
+}  // namespace
+
+void show_usage_window(Context& cx) { show_page(cx, usage_page, usage_key_box); }
+
+void show_information_window(Context& cx) { show_page(cx, information_page, information_key_box); }
+
+const char* const* plain_lines(PlainRequest request) {
+    switch (request) {
+    case PlainRequest::Usage: return plain_usage.data();
+    case PlainRequest::Information: return plain_information.data();
+    case PlainRequest::None: break;
+    }
+    return plain_none.data();
+}

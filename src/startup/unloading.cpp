@@ -1,0 +1,32 @@
+// The unloading side of the multiplex protocol.
+#include "startup/unloading.hpp"
+
+#include "pc/machine.hpp"
+
+namespace {
+
+constexpr std::uint8_t multiplex = 0x2F;
+constexpr std::uint16_t environment_word = 0x2C;  // in the program segment prefix
+constexpr std::uint16_t unhooked = 1;
+
+}  // namespace
+
+bool resident_copy_answers(Context& cx) {
+    pc::Registers regs;
+    regs.ax = install_check;
+    cx.pc.interrupt(multiplex, regs);
+    return regs.ax == install_answer;
+}
+
+StatusWindow remove_resident_copy(Context& cx) {
+    if (!resident_copy_answers(cx)) return StatusWindow::NotFound;
+    pc::Registers regs;
+    regs.ax = unload_request;
+    cx.pc.interrupt(multiplex, regs);
+    if (regs.ax != unhooked) return StatusWindow::CannotBeRemoved;
+    // The resident copy has already unhooked itself; nothing can reach it any more.
+    std::uint16_t environment = cx.pc.read_word(regs.bx, environment_word);
+    cx.pc.free_block(regs.bx);
+    cx.pc.free_block(environment);
+    return StatusWindow::Removed;
+}

@@ -1,0 +1,190 @@
+# End-to-end test helpers: the built program in a detached tmux session of a given
+# size, keys sent to it, its screen read back, its exit code kept in a file.
+# Source it, call e2e_init with the build directory, run tests with e2e_run and
+# end with e2e_finish. Every path out removes the sessions and the temporary files.
+
+export LC_ALL=C.UTF-8
+
+E2E_TIMEOUT_MS=${E2E_TIMEOUT_MS:-10000}   # how long a wait may take before the test fails
+E2E_PASSED=0
+E2E_FAILED=0
+
+e2e_init() {
+    E2E_BUILD=$(cd "${1:?the build directory}" && pwd)
+    E2E_PROGRAM="$E2E_BUILD/tallypop"
+    [ -x "$E2E_PROGRAM" ] || { echo "FAIL: $E2E_PROGRAM is not built" >&2; exit 1; }
+    command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
+    E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tallypop-e2e.XXXXXX")
+    E2E_SOCKET="tallypop-e2e-$$"   # a server of our own, never the user's
+    # No status line, so the pane is the whole window; a pane whose program has
+    # ended stays, so that the restored screen can still be read.
+    cat > "$E2E_DIR/tmux.conf" <<'CONF'
+set -g status off
+set -g remain-on-exit on
+set -g default-shell /bin/bash
+set -g history-limit 0
+CONF
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" "$@"; }
+
+e2e_cleanup() {
+    e2e_tmux kill-server >/dev/null 2>&1
+    [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"
+}
+
+# Reports a failed check with the screen of the session, if one is named, and
+# ends the test (each test runs in its own subshell).
+e2e_fail() {
+    local message=$1 session=${2:-}
+    echo "FAIL: $message" >&2
+    if [ -n "$session" ]; then
+        echo "--- screen of $session:" >&2
+        e2e_tmux capture-pane -p -t "$session" 2>/dev/null | sed 's/^/| /' >&2
+        if [ -s "$E2E_DIR/$session.err" ]; then
+            echo "--- standard error of $session:" >&2
+            sed 's/^/| /' "$E2E_DIR/$session.err" >&2
+        fi
+        echo "---" >&2
+    fi
+    exit 1
+}
+
+# e2e_start SESSION COLUMNS ROWS [ARGUMENTS...]: the program in a new session; its
+# standard error goes to $E2E_DIR/SESSION.err, its exit code to SESSION.exit when
+# it ends, and the terminal's mode after it (stty -a) to SESSION.stty. COLORTERM is
+# E2E_COLORTERM, unset unless given, so that colours come as the 16 ANSI colours.
+# The shell only waits through Ctrl-C and Ctrl-\, so that the program's exit code
+# is still written.
+e2e_start() {
+    local session=$1 columns=$2 rows=$3
+    shift 3
+    local colorterm=(-u COLORTERM)
+    [ -n "${E2E_COLORTERM:-}" ] && colorterm=("COLORTERM=$E2E_COLORTERM")
+    local file="$E2E_DIR/$session" command
+    command="trap : INT QUIT; $(printf '%q ' env "${colorterm[@]}" "$E2E_PROGRAM" "$@") 2> $(printf '%q' "$file.err");"
+    command+=" echo \$? > $(printf '%q' "$file.exit.tmp"); stty -a > $(printf '%q' "$file.stty");"
+    command+=" mv $(printf '%q' "$file.exit.tmp") $(printf '%q' "$file.exit")"
+    rm -f "$file.exit" "$file.err" "$file.stty"
+    e2e_tmux new-session -d -s "$session" -x "$columns" -y "$rows" "$command" ||
+        e2e_fail "cannot start a tmux session for: $*"
+}
+
+# Keys by tmux's names (Enter, Escape, M-1) or literal text with -l.
+e2e_send() {
+    local session=$1
+    shift
+    e2e_tmux send-keys -t "$session" "$@"
+}
+
+e2e_screen() { e2e_tmux capture-pane -p -t "$1"; }
+e2e_screen_escapes() { e2e_tmux capture-pane -p -e -t "$1"; }
+# One row of the plain screen, counted from 0.
+e2e_row() { e2e_screen "$1" | sed -n "$(( $2 + 1 ))p"; }
+
+e2e_now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# Waits until TEXT is on the screen; fails after TIMEOUT_MS.
+e2e_wait_for() {
+    local session=$1 text=$2 timeout_ms=${3:-$E2E_TIMEOUT_MS}
+    local deadline=$(( $(e2e_now_ms) + timeout_ms ))
+    while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+        e2e_screen "$session" | grep -qF -- "$text" && return 0
+        sleep 0.05
+    done
+    e2e_fail "\"$text\" did not appear within ${timeout_ms} ms" "$session"
+}
+
+# Waits until the program has ended and sets E2E_EXIT_CODE; fails after TIMEOUT_MS.
+e2e_wait_exit() {
+    local session=$1 timeout_ms=${2:-$E2E_TIMEOUT_MS}
+    local file="$E2E_DIR/$session.exit"
+    local deadline=$(( $(e2e_now_ms) + timeout_ms ))
+    while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+        if [ -s "$file" ]; then
+            E2E_EXIT_CODE=$(cat "$file")
+            return 0
+        fi
+        sleep 0.05
+    done
+    e2e_fail "the program did not end within ${timeout_ms} ms" "$session"
+}
+
+# e2e_expect_eq ACTUAL EXPECTED WHAT [SESSION]
+e2e_expect_eq() {
+    [ "$1" == "$2" ] && return 0
+    e2e_fail "$3: expected [$2], got [$1]" "${4:-}"
+}
+
+# The text of a row from a column on, LENGTH characters long.
+e2e_text_at() {
+    local row
+    row=$(e2e_row "$1" "$3")
+    printf '%s' "${row:$2:$4}"
+}
+
+# N copies of a string.
+e2e_repeat() {
+    local out="" i
+    for (( i = 0; i < $2; ++i )); do out+=$1; done
+    printf '%s' "$out"
+}
+
+# The foreground and background in force where TEXT first appears on the screen
+# with escapes, as tmux writes them ("37 40"); "default" for a colour never set.
+e2e_colours_at() {
+    local screen prefix fg=default bg=default sequence
+    screen=$(e2e_screen_escapes "$1")
+    prefix=${screen%%"$2"*}
+    [ "$prefix" != "$screen" ] || e2e_fail "\"$2\" is not on the screen" "$1"
+    while read -r sequence; do
+        local -a params
+        IFS=';' read -ra params <<< "${sequence:2:-1}"
+        [ ${#params[@]} -eq 0 ] && params=(0)
+        local i=0
+        while [ $i -lt ${#params[@]} ]; do
+            local p=${params[$i]}
+            case $p in
+                ''|0) fg=default; bg=default ;;
+                3[0-7]|9[0-7]) fg=$p ;;
+                39) fg=default ;;
+                4[0-7]|10[0-7]) bg=$p ;;
+                49) bg=default ;;
+                38|48)
+                    if [ "${params[$((i + 1))]:-}" = 2 ]; then
+                        local rgb="${params[$((i + 2))]},${params[$((i + 3))]},${params[$((i + 4))]}"
+                        [ "$p" = 38 ] && fg="rgb:$rgb" || bg="rgb:$rgb"
+                        i=$((i + 4))
+                    else
+                        [ "$p" = 38 ] && fg="colour${params[$((i + 2))]}" || bg="colour${params[$((i + 2))]}"
+                        i=$((i + 2))
+                    fi ;;
+            esac
+            i=$((i + 1))
+        done
+    done < <(printf '%s' "$prefix" | grep -o $'\e\\[[0-9;]*m')
+    printf '%s %s' "$fg" "$bg"
+}
+
+# e2e_run NAME: runs the function NAME as one test in a subshell, then ends every
+# session it started.
+e2e_run() {
+    local name=$1
+    echo "--- $name"
+    if ( set -u; "$name" ); then
+        echo "ok: $name"
+        E2E_PASSED=$((E2E_PASSED + 1))
+    else
+        echo "FAILED: $name"
+        E2E_FAILED=$((E2E_FAILED + 1))
+    fi
+    e2e_tmux kill-server >/dev/null 2>&1
+}
+
+e2e_finish() {
+    echo "$E2E_PASSED passed, $E2E_FAILED failed"
+    [ "$E2E_FAILED" -eq 0 ]
+}

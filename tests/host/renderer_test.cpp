@@ -1,0 +1,132 @@
+// Text memory on the terminal: CP437 glyphs, attribute colours, and a diff that
+// writes only what changed.
+#include "host/renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "host/cp437_glyphs.hpp"
+#include "host/null_source.hpp"
+#include "host/sgr.hpp"
+
+namespace {
+
+using host::ColourMode;
+
+TEST(Cp437Glyphs, ShowTheCharactersAsUtf8) {
+    struct Case {
+        std::uint8_t character;
+        std::string_view glyph;
+    };
+    const Case cases[] = {
+        {0x00, " "}, {'A', "A"},     {'/', "/"},      {0x01, "\u263A"}, {0x7F, "\u2302"},
+        {0xB0, "░"}, {0xDB, "█"},    {0xDF, "▀"},     {0xDC, "▄"},      {0xF6, "÷"},
+        {0xAF, "»"}, {0xF8, "°"},    {0xC4, "─"},     {0x80, "Ç"},      {0xE3, "π"},
+        {0xFF, "\u00A0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.character));
+        EXPECT_EQ(host::cp437_glyph(c.character), c.glyph);
+    }
+}
+
+// A shifted or repeated row in the table would show two characters alike.
+TEST(Cp437Glyphs, EveryCharacterHasItsOwnGlyph) {
+    std::set<std::string_view> seen;
+    for (int c = 1; c < 256; ++c) seen.insert(host::cp437_glyph(static_cast<std::uint8_t>(c)));
+    EXPECT_EQ(seen.size(), 255u);
+}
+
+TEST(SgrSequence, GivesCgaColoursBrightForegroundsAndBlink) {
+    struct Case {
+        std::uint8_t attribute;
+        ColourMode mode;
+        std::string_view sgr;
+    };
+    const Case cases[] = {
+        {0x07, ColourMode::Palette16, "\x1b[0;37;40m"},    // grey on black
+        {0x1F, ColourMode::Palette16, "\x1b[0;97;44m"},    // bright white on blue
+        {0x17, ColourMode::Palette16, "\x1b[0;37;44m"},
+        {0x71, ColourMode::Palette16, "\x1b[0;34;47m"},    // blue on grey: CGA blue is ANSI 4
+        {0x4E, ColourMode::Palette16, "\x1b[0;93;41m"},    // yellow on red
+        {0x06, ColourMode::Palette16, "\x1b[0;33;40m"},    // brown
+        {0x9E, ColourMode::Palette16, "\x1b[0;5;93;44m"},  // bit 7 blinks
+        {0xF0, ColourMode::Palette16, "\x1b[0;5;30;47m"},  // background is bits 4-6 only
+        {0x1F, ColourMode::TrueColour, "\x1b[0;38;2;255;255;255;48;2;0;0;170m"},
+        {0x06, ColourMode::TrueColour, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},
+        {0xC8, ColourMode::TrueColour, "\x1b[0;5;38;2;85;85;85;48;2;170;0;0m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.attribute));
+        EXPECT_EQ(host::sgr_sequence(c.attribute, c.mode), c.sgr);
+    }
+}
+
+TEST(SgrSequence, TrueColourOnlyWhenColortermSaysSo) {
+    EXPECT_EQ(host::colour_mode_from("truecolor"), ColourMode::TrueColour);
+    EXPECT_EQ(host::colour_mode_from("24bit"), ColourMode::TrueColour);
+    EXPECT_EQ(host::colour_mode_from(nullptr), ColourMode::Palette16);
+    EXPECT_EQ(host::colour_mode_from(""), ColourMode::Palette16);
+    EXPECT_EQ(host::colour_mode_from("256color"), ColourMode::Palette16);
+}
+
+// A machine at power-on (blanks in 07h) and a renderer over it.
+class RendererTest : public ::testing::Test {
+protected:
+    void put(int column, int row, std::uint8_t character, std::uint8_t attribute) {
+        std::uint16_t offset = static_cast<std::uint16_t>(2 * (row * machine.column_count() + column));
+        machine.write_byte(pc::colour_text_segment, offset, character);
+        machine.write_byte(pc::colour_text_segment, static_cast<std::uint16_t>(offset + 1), attribute);
+    }
+    std::string render() { return std::string(renderer.render(machine)); }
+
+    host_testing::NullSource none;
+    pc::Machine machine{none, 80};
+    host::Renderer renderer{ColourMode::Palette16, {80, 25}};
+};
+
+TEST_F(RendererTest, FirstFrameClearsAndDrawsOnlyWhatTheTerminalHolds) {
+    renderer.set_terminal_size({3, 2});
+    put(1, 1, 0xB0, 0x1F);
+    EXPECT_EQ(render(),
+              "\x1b[0m\x1b[2J"
+              "\x1b[1;1H\x1b[0;37;40m   "
+              "\x1b[2;1H \x1b[0;97;44m░\x1b[0;37;40m ");
+}
+
+TEST_F(RendererTest, WritesNothingWhenNothingChanged) {
+    render();
+    EXPECT_EQ(render(), "");
+}
+
+TEST_F(RendererTest, WritesOnlyTheChangedCells) {
+    render();  // leaves the rendition at 07h
+    put(5, 3, 0xDB, 0x07);
+    EXPECT_EQ(render(), "\x1b[4;6H█");
+    put(10, 0, 'x', 0x17);
+    put(11, 0, 'y', 0x17);  // the next cell: no cursor move, no new rendition
+    put(79, 24, 0xF6, 0x07);
+    EXPECT_EQ(render(), "\x1b[1;11H\x1b[0;37;44mxy\x1b[25;80H\x1b[0;37;40m÷");
+}
+
+TEST_F(RendererTest, NewSizeRedrawsEverything) {
+    render();
+    renderer.set_terminal_size({100, 30});
+    std::string frame = render();
+    EXPECT_EQ(frame.rfind("\x1b[0m\x1b[2J", 0), 0u);
+    // The clear, one rendition, and 25 rows of 80 blanks each after a cursor move
+    // (ESC[n;1H: 6 bytes for rows 1-9, 7 for rows 10-25).
+    EXPECT_EQ(frame.size(), 8u + 10 + 25 * 80 + 9 * 6 + 16 * 7);
+}
+
+TEST_F(RendererTest, ColumnCountChangeRedrawsEverything) {
+    render();
+    machine.set_column_count(40);
+    std::string frame = render();
+    EXPECT_EQ(frame.rfind("\x1b[0m\x1b[2J", 0), 0u);
+    EXPECT_EQ(frame.size(), 8u + 10 + 25 * 40 + 9 * 6 + 16 * 7);  // rows of 40 blanks
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The terminal's mode: raw with signals kept while TALLYPOP runs, and put back
+// exactly on restore and by the signal handlers, fatal or not.
+#include "host/terminal_mode.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include "host/pty_pair.hpp"
+#include "host/terminal_signals.hpp"
+
+namespace {
+
+termios mode_of(int fd) {
+    termios mode{};
+    ::tcgetattr(fd, &mode);
+    return mode;
+}
+
+void expect_same_mode(const termios& a, const termios& b) {
+    EXPECT_EQ(a.c_iflag, b.c_iflag);
+    EXPECT_EQ(a.c_oflag, b.c_oflag);
+    EXPECT_EQ(a.c_cflag, b.c_cflag);
+    EXPECT_EQ(a.c_lflag, b.c_lflag);
+    EXPECT_EQ(std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc), 0);
+}
+
+TEST(TerminalMode, RawWithSignalsWhileEnteredAndPutBackOnRestore) {
+    host_testing::PtyPair pty(false);
+    ASSERT_TRUE(pty.ok());
+    termios before = mode_of(pty.terminal());
+    {
+        host::TerminalMode mode(pty.terminal(), pty.terminal());
+        ASSERT_FALSE(mode.enter().has_value());
+        termios raw = mode_of(pty.terminal());
+        EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | IEXTEN));
+        EXPECT_TRUE(raw.c_lflag & ISIG);  // Ctrl-C and Ctrl-\ still signal
+        EXPECT_FALSE(raw.c_iflag & (ICRNL | IXON));
+        EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
+        EXPECT_EQ(pty.output(), "\x1b[?1049h\x1b[?25l");
+
+        EXPECT_FALSE(mode.restore().has_value());
+        expect_same_mode(mode_of(pty.terminal()), before);
+        EXPECT_EQ(pty.output(), "\x1b[0m\x1b[?25h\x1b[?1049l");
+        EXPECT_TRUE(host::restore_terminal_now());  // once done, nothing more
+    }
+    EXPECT_EQ(pty.output(), "");
+}
+
+// In a child: raw mode entered, handlers installed, then the signal.
+struct SignalCase {
+    int signal_number;
+    bool exits;      // exits with 128 + signal, or dies of the signal
+};
+const SignalCase signal_cases[] = {
+    {SIGINT, true}, {SIGTERM, true}, {SIGHUP, true},
+    {SIGSEGV, false}, {SIGABRT, false}, {SIGQUIT, false},
+};
+
+TEST(TerminalSignals, RestoreTheTerminalBeforeTheProcessEnds) {
+    for (const SignalCase& c : signal_cases) {
+        SCOPED_TRACE(strsignal(c.signal_number));
+        host_testing::PtyPair pty(false);
+        ASSERT_TRUE(pty.ok());
+        termios before = mode_of(pty.terminal());
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            rlimit no_core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            host::TerminalMode mode(pty.terminal(), pty.terminal());
+            if (host::install_signal_handlers() || mode.enter()) ::_exit(99);
+            ::raise(c.signal_number);
+            ::_exit(98);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (c.exits) {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal_number);
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), c.signal_number);
+        }
+        expect_same_mode(mode_of(pty.terminal()), before);
+        std::string output = pty.output();
+        EXPECT_NE(output.find("\x1b[?1049l"), std::string::npos);
+    }
+}
+
+}  // namespace
