@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "host/printer_destination.hpp"
 #include "host/renderer.hpp"
 #include "host/sgr.hpp"
 #include "host/system_failure.hpp"
@@ -62,18 +63,30 @@ int main(int argc, char** argv) {
 
     int code;
     std::optional<host::SystemFailure> loop_failure;
+    bool resident_refused = false;
+    static host::PrinterDestination printers[pc::printer_ports] = {
+        host::PrinterDestination(0), host::PrinterDestination(1), host::PrinterDestination(2),
+        host::PrinterDestination(3)};
     {
         // Large: the renderer's output buffer and last frame, the machine's memory.
         static host::Renderer renderer(host::colour_mode_from(std::getenv("COLORTERM")), *size);
         host::TerminalEvents loop(STDIN_FILENO, STDOUT_FILENO, &resize, renderer);
         pc::Machine machine(loop, host::text_columns_for(size->columns));
+        for (int i = 0; i < pc::printer_ports; ++i) machine.attach_printer(i, &printers[i]);
         static ResidentState state{};
         Context cx{state, machine};
         code = program_main(cx, argc, argv);
         loop_failure = loop.failure();
+        resident_refused = state.residency.resident_refused;
     }
 
     auto restore_failure = mode.restore();
+    for (const host::PrinterDestination& printer : printers) {
+        if (printer.failure()[0] != '\0') std::fprintf(stderr, "%s\n", printer.failure());
+    }
+    if (resident_refused) {
+        std::fputs("tallypop: /R (staying resident under a shell) is not available in this version\n", stderr);
+    }
     if (loop_failure) return fail(*loop_failure);
     if (restore_failure) return fail(*restore_failure);
     return code;

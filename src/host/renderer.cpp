@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/cp437_glyphs.hpp"
+#include "host/decimal_text.hpp"
 
 namespace host {
 
@@ -25,13 +26,8 @@ void Renderer::append(std::string_view bytes) {
 }
 
 void Renderer::append_number(int n) {
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    while (count > 0) m_out[m_out_size++] = digits[--count];
+    assert(m_out_size + max_decimal_digits <= capacity);
+    m_out_size += write_decimal(m_out.data() + m_out_size, n);
 }
 
 void Renderer::move_cursor(int column, int row) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "host/decimal_text.hpp"
+
 namespace host {
 
 namespace {
@@ -32,15 +34,7 @@ struct Sequence {
     constexpr void add(std::string_view s) {
         for (char c : s) text[size++] = c;
     }
-    constexpr void add_number(int n) {
-        char digits[3] = {};
-        int count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n != 0);
-        while (count > 0) text[size++] = digits[--count];
-    }
+    constexpr void add_number(int n) { size += write_decimal(text.data() + size, n); }
     constexpr void add_rgb(int selector, Rgb c) {
         add(";");
         add_number(selector);

@@ -41,13 +41,13 @@ bool TerminalEvents::wait_event(pc::Machine& pc) {
     for (;;) {
         if (raise_waiting(pc, false)) return true;
         if (m_input_ended || m_failure) return false;
-        if (wait_for_input(pc, next_timeout_ms()) && !render(pc)) return false;
+        if (wait_for_input(next_timeout_ms()) && !render(pc)) return false;
     }
 }
 
 void TerminalEvents::poll_events(pc::Machine& pc) {
     if (!render(pc)) return;
-    if (!m_input_ended && !m_failure && wait_for_input(pc, 0)) render(pc);
+    if (!m_input_ended && !m_failure && wait_for_input(0)) render(pc);
     raise_waiting(pc, true);
 }
 
@@ -107,7 +107,7 @@ int TerminalEvents::next_timeout_ms() const {
     return static_cast<int>((wait_ns + ns_per_ms - 1) / ns_per_ms);
 }
 
-bool TerminalEvents::wait_for_input(pc::Machine& pc, int timeout_ms) {
+bool TerminalEvents::wait_for_input(int timeout_ms) {
     // A full buffer is not read until keys are taken from it.
     bool room = m_input_size < m_input.size();
     pollfd fds[2] = {{room ? m_input_fd : -1, POLLIN, 0}, {m_resize ? m_resize->read_fd() : -1, POLLIN, 0}};
@@ -116,7 +116,7 @@ bool TerminalEvents::wait_for_input(pc::Machine& pc, int timeout_ms) {
         return false;
     }
     bool resized = fds[1].revents & POLLIN;
-    if (resized) resize(pc);
+    if (resized) resize();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) read_input();
     return resized;
 }
@@ -133,7 +133,7 @@ void TerminalEvents::read_input() {
     }
 }
 
-void TerminalEvents::resize(pc::Machine& pc) {
+void TerminalEvents::resize() {
     m_resize->drain();
     SystemFailure failure;
     auto size = read_terminal_size(m_output_fd, failure);
@@ -142,7 +142,8 @@ void TerminalEvents::resize(pc::Machine& pc) {
         return;
     }
     if (size->columns <= 0) return;  // a terminal that reports no size keeps the old one
-    pc.set_column_count(static_cast<std::uint8_t>(text_columns_for(size->columns)));
+    // The text mode stays as the run began: text memory keeps its row length, and
+    // the new terminal shows as much of it as fits, redrawn whole.
     m_renderer.set_terminal_size(*size);
 }
 

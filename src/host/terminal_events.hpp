@@ -36,9 +36,9 @@ private:
     bool raise_waiting(pc::Machine& pc, bool every_code);
     bool raise_ticks(pc::Machine& pc, std::int64_t now_ns);
     // Reads what the terminal sent; true when the window was resized.
-    bool wait_for_input(pc::Machine& pc, int timeout_ms);
+    bool wait_for_input(int timeout_ms);
     void read_input();
-    void resize(pc::Machine& pc);
+    void resize();
     int next_timeout_ms() const;
     void fail(const SystemFailure& failure);
 

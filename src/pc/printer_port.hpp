@@ -21,6 +21,9 @@ public:
     virtual std::uint8_t status() = 0;
     // Prints one byte, waiting at most the BIOS time-out; returns the status after it.
     virtual std::uint8_t print(std::uint8_t byte) = 0;
+    // Where the port's bytes go on the host (a file or a device); a port that
+    // cannot be wired elsewhere ignores it.
+    virtual void route_to(const char* destination) { (void)destination; }
 };
 
 inline constexpr int printer_ports = 4;  // LPT1..LPT4

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pc/machine.hpp"
 #include "startup/apply_colours.hpp"
 #include "startup/start_up.hpp"
 
@@ -70,7 +71,12 @@ char apply_options(Context& cx, int argc, const char* const* argv) {
         case 'R': set.resident = true; break;
         case 'W': {
             long n = option_number(arg);
-            if (n >= 1 && n <= 4) set.printer_index = static_cast<std::uint8_t>(n - 1);
+            if (n < 1 || n > 4) break;
+            set.printer_index = static_cast<std::uint8_t>(n - 1);
+            // /Wn=PATH also names where LPTn's bytes go.
+            const char* equals = std::strchr(arg, '=');
+            pc::PrinterDevice* port = cx.pc.printer(set.printer_index);
+            if (equals != nullptr && equals[1] != '\0' && port != nullptr) port->route_to(equals + 1);
             break;
         }
         case 'Q': set.quiet = true; break;

@@ -33,6 +33,7 @@ e2e_tmux() { tmux -L "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" "$@"; }
 
 e2e_cleanup() {
     e2e_tmux kill-server >/dev/null 2>&1
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"   # the server leaves its socket
     [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "pc/testing/memory_printer.hpp"
 #include "startup/machine_bench.hpp"
 #include "startup/start_up.hpp"
 
@@ -178,6 +179,27 @@ TEST(PlainRequest, LinesOfTheWindows) {
     EXPECT_EQ(information, (std::vector<std::string>{" Program  : TALLYPOP, The Ultimate Calculator",
                                                      " Version  : 9.50", " Released : 02/06/93"}));
     EXPECT_EQ(*plain_lines(PlainRequest::None), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// /Wn=PATH chooses LPTn and names where its bytes go; the leftmost wins, and a
+// number out of range names nothing.
+TEST(Options, PrinterOptionNamesTheDestinationOfItsPort) {
+    startup_testing::MachineBench b;
+    pc::testing::MemoryPrinter lpt[pc::printer_ports];
+    for (int i = 0; i < pc::printer_ports; ++i) b.pc.attach_printer(i, &lpt[i]);
+    std::vector<const char*> argv =
+        MachineBench::arguments({"/W2=/tmp/first", "/W5=/tmp/none", "/W2=/tmp/second", "/W3=", "/W4=/dev/lp9"});
+    apply_defaults(b.cx);
+    apply_options(b.cx, static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(b.state.settings.printer_index, 1);
+    EXPECT_EQ(lpt[1].destination(), "/tmp/first");
+    EXPECT_EQ(lpt[2].destination(), "");   // an empty name changes nothing
+    EXPECT_EQ(lpt[3].destination(), "/dev/lp9");
+    EXPECT_EQ(lpt[0].destination(), "");
 }
 
 }  // namespace

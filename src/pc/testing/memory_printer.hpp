@@ -26,10 +26,13 @@ public:
         m_later_status = status;
     }
     const std::string& output() const { return m_output; }
+    void route_to(const char* destination) override { m_destination = destination; }
+    const std::string& destination() const { return m_destination; }
 
 private:
     std::uint8_t m_status = printer_status::ready;
     std::string m_output;
+    std::string m_destination;
     std::size_t m_change_after = 0;
     std::uint8_t m_later_status = 0;
 };
