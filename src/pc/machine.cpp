@@ -28,18 +28,6 @@ void Machine::set_monochrome(bool monochrome) {
     m_equipment = static_cast<std::uint16_t>((m_equipment & ~0x0030) | (monochrome ? 0x0030 : 0x0020));
 }
 
-static std::uint32_t linear(std::uint16_t segment, std::uint16_t offset) {
-    return ((static_cast<std::uint32_t>(segment) << 4) + offset) & 0xFFFFF;
-}
-
-std::uint8_t Machine::read_byte(std::uint16_t segment, std::uint16_t offset) const {
-    return (*m_memory)[linear(segment, offset)];
-}
-
-void Machine::write_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
-    (*m_memory)[linear(segment, offset)] = value;
-}
-
 std::uint16_t Machine::read_word(std::uint16_t segment, std::uint16_t offset) const {
     return static_cast<std::uint16_t>(read_byte(segment, offset) |
                                       (read_byte(segment, static_cast<std::uint16_t>(offset + 1)) << 8));
@@ -48,20 +36,6 @@ std::uint16_t Machine::read_word(std::uint16_t segment, std::uint16_t offset) co
 void Machine::write_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) {
     write_byte(segment, offset, static_cast<std::uint8_t>(value & 0xFF));
     write_byte(segment, static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8));
-}
-
-std::uint16_t Machine::text_segment() const {
-    return (m_equipment & 0x0030) == 0x0030 ? mono_text_segment : colour_text_segment;
-}
-
-std::uint8_t Machine::cell_character(int column, int row) const {
-    return read_byte(text_segment(),
-                     static_cast<std::uint16_t>(page_offset() + 2 * (row * column_count() + column)));
-}
-
-std::uint8_t Machine::cell_attribute(int column, int row) const {
-    return read_byte(text_segment(),
-                     static_cast<std::uint16_t>(page_offset() + 2 * (row * column_count() + column) + 1));
 }
 
 std::uint8_t Machine::in(std::uint16_t port) const {

@@ -60,8 +60,12 @@ public:
     std::uint16_t equipment_word() const { return m_equipment; }
 
     // Memory, segment:offset as the PC addresses it.
-    std::uint8_t read_byte(std::uint16_t segment, std::uint16_t offset) const;
-    void write_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
+    std::uint8_t read_byte(std::uint16_t segment, std::uint16_t offset) const {
+        return (*m_memory)[linear(segment, offset)];
+    }
+    void write_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
+        (*m_memory)[linear(segment, offset)] = value;
+    }
     std::uint16_t read_word(std::uint16_t segment, std::uint16_t offset) const;
     void write_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t value);
 
@@ -69,11 +73,15 @@ public:
     std::uint8_t column_count() const { return read_byte(bios_data_segment, column_count_offset); }
     void set_column_count(std::uint8_t columns) { write_byte(bios_data_segment, column_count_offset, columns); }
     std::uint8_t keyboard_flags() const { return read_byte(bios_data_segment, keyboard_flags_offset); }
-    std::uint16_t text_segment() const;  // of the adapter the equipment list names
+    std::uint16_t text_segment() const {  // of the adapter the equipment list names
+        return (m_equipment & 0x0030) == 0x0030 ? mono_text_segment : colour_text_segment;
+    }
     std::uint16_t page_offset() const { return read_word(bios_data_segment, page_offset_offset); }
     // A cell of the active page: character and attribute.
-    std::uint8_t cell_character(int column, int row) const;
-    std::uint8_t cell_attribute(int column, int row) const;
+    std::uint8_t cell_character(int column, int row) const { return read_byte(text_segment(), cell_offset(column, row)); }
+    std::uint8_t cell_attribute(int column, int row) const {
+        return read_byte(text_segment(), static_cast<std::uint16_t>(cell_offset(column, row) + 1));
+    }
 
     // Ports 60h (scan code), 61h (keyboard acknowledge), 20h (end of interrupt).
     std::uint8_t in(std::uint16_t port) const;
@@ -127,6 +135,13 @@ public:
     void count_video_call() { ++m_video_calls; }
 
 private:
+    static std::uint32_t linear(std::uint16_t segment, std::uint16_t offset) {
+        return ((static_cast<std::uint32_t>(segment) << 4) + offset) & 0xFFFFF;
+    }
+    std::uint16_t cell_offset(int column, int row) const {
+        return static_cast<std::uint16_t>(page_offset() + 2 * (row * column_count() + column));
+    }
+
     EventSource& m_events;
     std::unique_ptr<std::array<std::uint8_t, 0x100000>> m_memory;
     std::array<Vector, 256> m_vectors{};

@@ -189,3 +189,38 @@ e2e_finish() {
     echo "$E2E_PASSED passed, $E2E_FAILED failed"
     [ "$E2E_FAILED" -eq 0 ]
 }
+
+# TEXT padded with blanks to WIDTH characters: a screen field as it is drawn.
+e2e_pad() {
+    local text=$1
+    printf '%s%s' "$text" "$(e2e_repeat ' ' $(( $2 - ${#text} )))"
+}
+
+# e2e_wait_text_at SESSION COLUMN ROW TEXT [TIMEOUT_MS]: waits until the screen holds
+# TEXT from COLUMN of ROW on, so that a check does not read a redraw half done; fails
+# with what is there after TIMEOUT_MS.
+e2e_wait_text_at() {
+    local session=$1 column=$2 row=$3 text=$4 timeout_ms=${5:-$E2E_TIMEOUT_MS}
+    local deadline=$(( $(e2e_now_ms) + timeout_ms )) shown
+    while :; do
+        shown=$(e2e_text_at "$session" "$column" "$row" "${#text}")
+        [ "$shown" == "$text" ] && return 0
+        [ "$(e2e_now_ms)" -lt "$deadline" ] || break
+        sleep 0.05
+    done
+    e2e_fail "row $row from column $column: expected [$text], got [$shown]" "$session"
+}
+
+# e2e_expect_restored SESSION [CODE]: waits for the program to end with CODE (0 unless
+# given) and checks that it gave the terminal back: line editing and echo on, and
+# the calculator's curtain gone from the screen.
+e2e_expect_restored() {
+    local session=$1 code=${2:-0} mode flag
+    e2e_wait_exit "$session" 3000
+    e2e_expect_eq "$E2E_EXIT_CODE" "$code" "exit code" "$session"
+    mode=$(cat "$E2E_DIR/$session.stty")
+    for flag in icanon echo; do
+        grep -qE -- "(^| )$flag( |;|$)" <<< "$mode" || e2e_fail "the terminal is left without $flag: $mode" "$session"
+    done
+    if e2e_screen "$session" | grep -qF "░"; then e2e_fail "the calculator's screen is still shown" "$session"; fi
+}
