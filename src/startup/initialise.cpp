@@ -4,6 +4,7 @@
 
 #include "floatcalc/float_calculator.hpp"
 #include "floatcalc/float_memories.hpp"
+#include "programmer/memories.hpp"
 #include "programmer/programmer.hpp"
 #include "screen/text_screen.hpp"
 #include "startup/interrupt_hooks.hpp"
@@ -59,7 +60,7 @@ void initialise(Context& cx) {
     install_hooks(cx);
 
     clear_memories(cx);
-    for (auto& memory : p.memories) memory.clear();
+    empty_memories(cx);
 
     if (st.settings.resident) return;  // a resident copy is drawn at each pop-up
     if (!st.settings.float_default) {

@@ -97,6 +97,45 @@ TEST(HotKey, OpensOnlyWithAltAndNoShiftNoCtrlNoVideoCallAndAFittingScreen) {
     }
 }
 
+// Opening puts the colours back from the settings by adapter, closes a help left
+// open and forgets the shifts of the last pop-up.
+TEST(HotKey, OpeningPutsTheColoursBackClosesHelpAndClearsTheShifts) {
+    struct Case {
+        const char* name;
+        bool monochrome_adapter;
+        bool monochrome_option;
+        Attribute window, curtain;
+    };
+    const Case cases[] = {
+        {"colour adapter", false, false, 0x4E, 0x2E},   // background 4 x 16 + foreground 14; the option curtain
+        {"monochrome adapter", true, false, 0x07, 0x07},
+        {"colour adapter with /M", false, true, 0x35, 0x53},  // left as they were
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hooked h(true);
+        h.pc.set_monochrome(c.monochrome_adapter);
+        Settings& set = h.state.settings;
+        set.background_colour = 4;
+        set.foreground_colour = 14;
+        set.option_curtain_attribute = 0x2E;
+        set.monochrome = c.monochrome_option;
+        h.state.screen.window_attribute = 0x35;   // as formula functions left them
+        h.state.screen.curtain_attribute = 0x53;
+        h.state.help.help_shown = true;
+        h.state.keys.left_shift_down = h.state.keys.right_shift_down = true;
+        h.keys({0x38, 0x02});
+        ASSERT_TRUE(h.state.residency.popup_active);
+        EXPECT_EQ(h.state.screen.window_attribute, c.window);
+        EXPECT_EQ(h.state.screen.curtain_attribute, c.curtain);
+        EXPECT_EQ(h.pc.cell_attribute(10, 5), c.window);  // the calculator drawn in them
+        EXPECT_EQ(h.state.screen.colour_adapter, !c.monochrome_adapter);
+        EXPECT_FALSE(h.state.help.help_shown);
+        EXPECT_FALSE(h.state.keys.left_shift_down);
+        EXPECT_FALSE(h.state.keys.right_shift_down);
+    }
+}
+
 TEST(HotKey, EscClosesThePopupAndPutsTheScreenBack) {
     Hooked h(true);
     h.pc.write_byte(pc::colour_text_segment, 0, 'A');
