@@ -98,11 +98,11 @@ double rec_of(Evaluator& ev, double n) {
 
 double cube_of(Evaluator&, double n) { return math_pow(n, cube_root_exponent); }
 
+// The range is tested before the conversion, so an argument out of range does
+// nothing, however large.
 double fix_of(Evaluator& ev, double n) {
-    const std::int32_t places = trunc32(ev.fault, n);
-    if (ev.fault == Fault::None && n >= 0.0 && n < fixed_places_limit) {
-        ev.fx.fixed_places = static_cast<std::uint8_t>(places);
-    }
+    if (!(n >= 0.0 && n < fixed_places_limit)) return 0.0;
+    ev.fx.fixed_places = static_cast<std::uint8_t>(trunc32(ev.fault, n));
     return 0.0;
 }
 
@@ -116,9 +116,8 @@ enum class ColourField : std::uint8_t {
 // Sets one colour to n (0 to 15, truncated) and lets the calculator redraw; an
 // argument out of range does nothing.
 double set_colour(Evaluator& ev, double n, ColourField field) {
-    const std::int32_t colour = trunc32(ev.fault, n);
-    if (ev.fault != Fault::None || !(n >= 0.0 && n <= colour_limit)) return 0.0;
-    const auto c = static_cast<std::uint8_t>(colour);
+    if (!(n >= 0.0 && n <= colour_limit)) return 0.0;
+    const auto c = static_cast<std::uint8_t>(trunc32(ev.fault, n));
     FormulaContext& fx = ev.fx;
     switch (field) {
     case ColourField::Foreground: fx.foreground_colour = c; break;

@@ -1,5 +1,6 @@
 // The answer as hours, minutes and seconds: 2.755 reads 2 F8h 45 ' 18 ".
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "formula/checked_arithmetic.hpp"
@@ -23,14 +24,17 @@ Fault time_form_text(double value, char (&out)[time_form_capacity]) {
     auto minutes = trunc16(fault, m);
     if (fault != Fault::None) return fault;
     double seconds = (m - minutes) * 60.0;
-    if (seconds < 0.001) seconds = 0.0;
-    if (seconds > 59.999) {
-        minutes = static_cast<std::int16_t>(minutes + 1);
+    // A negative answer has negative minutes and seconds: it is rounded as its
+    // magnitude is, so its seconds are not lost to the test for a tiny remainder.
+    const int sign = value < 0.0 ? -1 : 1;
+    if (std::fabs(seconds) < 0.001) seconds = 0.0;
+    if (std::fabs(seconds) > 59.999) {
+        minutes = static_cast<std::int16_t>(minutes + sign);
         seconds = 0.0;
     }
-    if (minutes > 59) {
+    if (minutes * sign > 59) {
         minutes = 0;
-        hours = static_cast<std::int16_t>(hours + 1);
+        hours = static_cast<std::int16_t>(hours + sign);
     }
     char seconds_text[answer_capacity];
     format_number(seconds, seconds_digits, seconds_text);

@@ -107,8 +107,8 @@ constexpr ShownCase shown_cases[] = {
     {"sav(1e+10)", degrees, "CALCULATION OVERFLOW"},
     {"rec(neg(1e+10))", degrees, "CALCULATION OVERFLOW"},
     {"frac(5e+9)", degrees, "CALCULATION OVERFLOW"},
-    {"fix(1e+10)", degrees, "CALCULATION OVERFLOW"},   // converted before the range test
-    {"fore(5e+9)", degrees, "CALCULATION OVERFLOW"},
+    {"fix(1e+10)", degrees, "0"},   // out of range: tested before any conversion
+    {"fore(5e+9)", degrees, "0"},
 };
 
 TEST(FormulaFunctions, ShowAnswersInEachAngleMode) {

@@ -22,7 +22,8 @@ const TimeCase time_cases[] = {
     {-1.5, "-1\xF8" "-30'0\""},
     {1.0000125, "1\xF8" "0'4.5e-002\""},
     {0, "0\xF8" "0'0\""},
-    {-2.755, "-2\xF8" "-45'0\""},           // negative seconds fall below 0.001
+    {-2.755, "-2\xF8" "-45'-18\""},         // a negative answer keeps its seconds
+    {-3.99999999, "-4\xF8" "0'0\""},        // and carries as a positive one does
     {32768.5, "-32768\xF8" "31'0\""},       // the 16-bit hour count wraps
 };
 
