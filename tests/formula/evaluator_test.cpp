@@ -163,11 +163,23 @@ TEST(FormulaEngineState, KeepsLastTopAndLeftResult) {
     EXPECT_EQ(fe.engine.last_top, 7.0);
 }
 
-TEST(FormulaEngineState, SavStoresTheValueLeftOfThePlus) {
-    FormulaEngine fe;
-    const formula::Evaluation result = fe.evaluate("2*3+sav(1)");
-    EXPECT_EQ(result.value, 6.0);
-    EXPECT_EQ(fe.memories[1], 6.0);
+// sav stores the top as it stood before the argument's last token: every token but
+// ')' moves it on, a letter token and a bracket group included.
+TEST(FormulaEngineState, SavStoresTheTopBeforeItsArgumentsLastToken) {
+    struct Case { const char* formula; int location; double stored; };
+    constexpr Case cases[] = {
+        {"2*3+sav(1)", 1, 6.0},      // the value of everything left of the '+'
+        {"3+(sav(5))", 5, 3.0},
+        {"2+sav(3,8)", 2, 3.0},      // the root 3,8 picks location 2; the 3 before the 8 is stored
+        {"7+sav(1 x)", 1, 1.0},      // the letter token moved the top past the 7
+        {"sav((2+3) 1)", 1, 5.0},    // so did the group
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        FormulaEngine fe;
+        fe.evaluate(c.formula);
+        EXPECT_EQ(fe.memories[c.location], c.stored);
+    }
 }
 
 std::string repeated(const std::string& piece, int times) {
