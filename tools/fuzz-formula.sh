@@ -45,5 +45,7 @@ x(2)+1
 SEEDS
 fi
 
+# Run inside the build folder: with -jobs the fuzzer writes its logs to the current one.
+cd "$build"
 exec "$build/fuzz/formula_fuzz" -max_total_time="$seconds" -dict="$root/fuzz/formula.dict" \
     -max_len=512 -artifact_prefix="$build/" "$@" "$corpus"
