@@ -5,9 +5,7 @@
 #include <string>
 
 #include "help/help.hpp"
-#include "pc/machine.hpp"
-#include "pc/testing/scripted_source.hpp"
-#include "startup/resident_state.hpp"
+#include "startup/testing/state_bench.hpp"
 
 namespace {
 
@@ -17,12 +15,7 @@ constexpr std::uint8_t upper_half = 0xDF;
 constexpr std::uint8_t lower_half = 0xDC;
 
 // A calculator's screen state: window 17h, curtain 1Fh, shadow on, '/' as the division sign.
-struct HelpScreen : ::testing::Test {
-    pc::testing::ScriptedSource script;
-    pc::Machine pc{script};
-    ResidentState state{};
-    Context cx{state, pc};
-
+struct HelpScreen : ::testing::Test, testing_support::StateBench {
     HelpScreen() {
         state.screen.window_attribute = 0x17;
         state.screen.curtain_attribute = 0x1F;
@@ -33,14 +26,9 @@ struct HelpScreen : ::testing::Test {
         state.help.help_item = static_cast<std::uint8_t>(item);
         open_help(cx);
     }
-    std::string text_at(int column, int row, int length) const {
-        std::string text;
-        for (int i = 0; i < length; ++i) text.push_back(static_cast<char>(pc.cell_character(column + i, row)));
-        return text;
-    }
     // The text as the screen holds it from (column, row).
-    std::string text_from(int column, int row, const char* text) const {
-        return text_at(column, row, static_cast<int>(std::string(text).size()));
+    std::string text_from(int column, int row, const char* expected) const {
+        return text(column, row, static_cast<int>(std::string(expected).size()));
     }
     std::uint8_t character_at(int column, int row) const { return pc.cell_character(column, row); }
     std::uint8_t attribute_at(int column, int row) const { return pc.cell_attribute(column, row); }
@@ -67,26 +55,26 @@ TEST_F(HelpScreen, FirstOpeningHighlightsFeaturesAndShowsTheirPage) {
     open_help(cx);
     EXPECT_TRUE(state.help.help_shown);
     // The menu window (0,0,25,10): " HELP MENU " centred from column 12 - 5.
-    EXPECT_EQ(text_at(7, 0, 11), " HELP MENU ");
+    EXPECT_EQ(text(7, 0, 11), " HELP MENU ");
     EXPECT_TRUE(all_in(7, 0, 11, 0x71));
-    EXPECT_EQ(text_at(1, 2, 24), " FEATURES OF TALLYPOP   ");
+    EXPECT_EQ(text(1, 2, 24), " FEATURES OF TALLYPOP   ");
     EXPECT_TRUE(all_in(1, 2, 24, 0x71));
-    EXPECT_EQ(text_at(1, 3, 24), " COMMON FUNCTIONS       ");
+    EXPECT_EQ(text(1, 3, 24), " COMMON FUNCTIONS       ");
     EXPECT_TRUE(all_in(1, 3, 24, 0x17));
-    EXPECT_EQ(text_at(1, 9, 24), " EXIT HELP / PROBLEMS?  ");
+    EXPECT_EQ(text(1, 9, 24), " EXIT HELP / PROBLEMS?  ");
     EXPECT_EQ(character_at(25, 2), full_block);
     EXPECT_EQ(attribute_at(25, 2), 0x17);
     EXPECT_EQ(character_at(1, 10), lower_half);
 
     // The features page with its diamonds, and the version box below the menu.
-    EXPECT_EQ(text_at(38, 0, 28), " PROGRAM FEATURES AVAILABLE ");
-    EXPECT_EQ(text_at(33, 1, 40), "\x04 Automatic conversions between decimal,");
-    EXPECT_EQ(text_at(33, 2, 24), "  hex, octal and binary.");
-    EXPECT_EQ(text_at(33, 20, 42), "  at full speed.(except for screen writes)");
-    EXPECT_EQ(text_at(33, 21, 31), "\x04 Define colors. Print results.");
+    EXPECT_EQ(text(38, 0, 28), " PROGRAM FEATURES AVAILABLE ");
+    EXPECT_EQ(text(33, 1, 40), "\x04 Automatic conversions between decimal,");
+    EXPECT_EQ(text(33, 2, 24), "  hex, octal and binary.");
+    EXPECT_EQ(text(33, 20, 42), "  at full speed.(except for screen writes)");
+    EXPECT_EQ(text(33, 21, 31), "\x04 Define colors. Print results.");
     EXPECT_TRUE(all_in(33, 21, 31, 0x17));
-    EXPECT_EQ(text_at(1, 17, 20), "\xDB    TALLYPOP v9.50 ");
-    EXPECT_EQ(text_at(1, 16, 3), "\xDB\xDF\xDF");
+    EXPECT_EQ(text(1, 17, 20), "\xDB    TALLYPOP v9.50 ");
+    EXPECT_EQ(text(1, 16, 3), "\xDB\xDF\xDF");
     EXPECT_EQ(character_at(25, 19), full_block);
 }
 
@@ -101,7 +89,7 @@ TEST_F(HelpScreen, HighlightIsTheWindowColourInverted) {
         state.help.help_shown = false;
         state.screen.window_attribute = c.window;
         open_at(3);
-        EXPECT_EQ(text_at(1, 5, 24), " FLOAT FUNCTIONS PAGE 1 ");
+        EXPECT_EQ(text(1, 5, 24), " FLOAT FUNCTIONS PAGE 1 ");
         EXPECT_TRUE(all_in(1, 5, 24, c.highlight));
         EXPECT_TRUE(all_in(1, 4, 24, c.window));
         EXPECT_TRUE(all_in(1, 6, 24, c.window));
@@ -167,9 +155,9 @@ TEST_F(HelpScreen, EachPageHasItsWindowAndTexts) {
 
 TEST_F(HelpScreen, LeavingPageRowsAndItsWiderWindow) {
     open_at(7);
-    EXPECT_EQ(text_at(32, 6, 30), "   the calculator enter ALT-Q.");
-    EXPECT_EQ(text_at(32, 7, 44), std::string(44, ' '));
-    EXPECT_EQ(text_at(32, 8, 4), " \x04 T");
+    EXPECT_EQ(text(32, 6, 30), "   the calculator enter ALT-Q.");
+    EXPECT_EQ(text(32, 7, 44), std::string(44, ' '));
+    EXPECT_EQ(text(32, 8, 4), " \x04 T");
     EXPECT_EQ(character_at(76, 5), full_block);
     EXPECT_EQ(character_at(75, 5), ' ');
 }
@@ -210,17 +198,17 @@ TEST_F(HelpScreen, ColourSamplesShowEachValueAndKeepBlackReadable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "value " << c.v);
         int row = 5 + c.v;
-        EXPECT_EQ(text_at(43, row, 11), "ABCDEFGHIJK");
+        EXPECT_EQ(text(43, row, 11), "ABCDEFGHIJK");
         EXPECT_TRUE(all_in(43, row, 11, c.foreground));
-        EXPECT_EQ(text_at(60, row, 11), "ABCDEFGHIJK");
+        EXPECT_EQ(text(60, row, 11), "ABCDEFGHIJK");
         EXPECT_TRUE(all_in(60, row, 11, c.background));
         EXPECT_EQ(attribute_at(42, row), 0x17);
         EXPECT_EQ(attribute_at(54, row), 0x17);
         EXPECT_EQ(attribute_at(71, row), 0x17);
     }
-    EXPECT_EQ(text_at(32, 5, 4), "   0");
-    EXPECT_EQ(text_at(32, 14, 4), "   9");
-    EXPECT_EQ(text_at(32, 15, 4), "  10");
+    EXPECT_EQ(text(32, 5, 4), "   0");
+    EXPECT_EQ(text(32, 14, 4), "   9");
+    EXPECT_EQ(text(32, 15, 4), "  10");
 }
 
 // Whether the page comes from opening or from turning to it, the slashes stay slashes
@@ -234,10 +222,10 @@ TEST_F(HelpScreen, OptionsPageShowsSlashes) {
         open_at(c.start);
         if (c.turn != 0) turn_help_page(cx, c.turn);
         EXPECT_EQ(state.help.help_item, 6);
-        EXPECT_EQ(text_at(31, 6, 26), "/?  : Display this screen.");
-        EXPECT_EQ(text_at(31, 3, 34), "TALLYPOP /? /I /Hn /Fn /Bn /Cn /Ln");
+        EXPECT_EQ(text(31, 6, 26), "/?  : Display this screen.");
+        EXPECT_EQ(text(31, 3, 34), "TALLYPOP /? /I /Hn /Fn /Bn /Cn /Ln");
         EXPECT_EQ(text_from(31, 18, "/Wn : Define printer. LPT [1..4]"), "/Wn : Define printer. LPT [1..4]");
-        EXPECT_EQ(text_at(1, 9, 24), " EXIT HELP / PROBLEMS?  ");
+        EXPECT_EQ(text(1, 9, 24), " EXIT HELP / PROBLEMS?  ");
         EXPECT_TRUE(state.screen.show_divide_sign);
     }
 }
@@ -248,14 +236,14 @@ TEST_F(HelpScreen, TurningMovesTheHighlightAndRedrawsThePage) {
     EXPECT_EQ(state.help.help_item, 1);
     EXPECT_TRUE(all_in(1, 3, 24, 0x71));
     EXPECT_TRUE(all_in(1, 2, 24, 0x17));
-    EXPECT_EQ(text_at(43, 4, 18), " COMMON FUNCTIONS ");
+    EXPECT_EQ(text(43, 4, 18), " COMMON FUNCTIONS ");
     // The features page is gone under the curtain, its version box too.
     expect_curtain(33, 1);
     expect_curtain(6, 17);
     turn_help_page(cx, 1);
     EXPECT_EQ(state.help.help_item, 0);
     EXPECT_TRUE(all_in(1, 2, 24, 0x71));
-    EXPECT_EQ(text_at(6, 17, 8), "TALLYPOP");
+    EXPECT_EQ(text(6, 17, 8), "TALLYPOP");
 }
 
 TEST_F(HelpScreen, TurningPastEitherEndChangesNothing) {
@@ -278,7 +266,7 @@ TEST_F(HelpScreen, OpeningAgainWhileShownDoesNothing) {
     pc.write_byte(0xB800, 2 * (24 * 80 + 0), 'Z');
     open_help(cx);
     EXPECT_EQ(character_at(0, 24), 'Z');
-    EXPECT_EQ(text_at(40, 3, 24), " PROGRAMMERS' FUNCTIONS ");
+    EXPECT_EQ(text(40, 3, 24), " PROGRAMMERS' FUNCTIONS ");
 }
 
 // A pop-up draws its calculator without curtain or shadow; the help still covers the

@@ -3,17 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/machine.hpp"
-#include "pc/testing/scripted_source.hpp"
+#include "startup/testing/state_bench.hpp"
 
 namespace {
 
-struct Bench {
-    pc::testing::ScriptedSource script;
-    pc::Machine pc{script};
-    ResidentState state{};
-    Context cx{state, pc};
-};
+using Bench = testing_support::StateBench;
 
 TEST(KeyTranslation, TableGivesTheCharacterOfEachMakeCode) {
     struct Case { std::uint8_t make; char character; };

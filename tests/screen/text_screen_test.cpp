@@ -6,31 +6,20 @@
 
 #include <string>
 
-#include "pc/machine.hpp"
-#include "pc/testing/scripted_source.hpp"
 #include "screen/attributes.hpp"
+#include "startup/testing/state_bench.hpp"
 
 namespace {
 
 constexpr std::uint8_t curtain = 0xB0, full = 0xDB, upper = 0xDF, lower = 0xDC;
 
-struct Screen {
-    explicit Screen(int columns = 80) : pc(script, columns) {
+struct Screen : testing_support::StateBench {
+    explicit Screen(int columns = 80) : StateBench(columns) {
         read_screen_columns(cx);
         detect_video(cx);
     }
-    pc::testing::ScriptedSource script;
-    pc::Machine pc;
-    ResidentState state{};
-    Context cx{state, pc};
 
     std::uint8_t ch(int column, int row) const { return pc.cell_character(column, row); }
-    std::uint8_t attr(int column, int row) const { return pc.cell_attribute(column, row); }
-    std::string text(int column, int row, int length) const {
-        std::string s;
-        for (int i = 0; i < length; ++i) s.push_back(static_cast<char>(ch(column + i, row)));
-        return s;
-    }
     // Characters written as an application would, attributes left as they are.
     void fill(int column, int row, char c, int count) {
         for (int i = 0; i < count; ++i) {

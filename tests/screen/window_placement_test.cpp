@@ -4,21 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/machine.hpp"
-#include "pc/testing/scripted_source.hpp"
 #include "startup/testing/foreground_run.hpp"
+#include "startup/testing/state_bench.hpp"
 
 namespace {
 
-struct Bench {
+struct Bench : testing_support::StateBench {
     explicit Bench(bool popup) {
         state.settings.resident = popup;
         state.residency.popup_active = popup;
     }
-    pc::testing::ScriptedSource script;
-    pc::Machine pc{script};
-    ResidentState state{};
-    Context cx{state, pc};
 
     const WindowRect& window() const { return state.screen.window; }
     void move(int direction, int times) {

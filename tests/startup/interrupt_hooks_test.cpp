@@ -4,21 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/machine.hpp"
-#include "pc/testing/scripted_source.hpp"
+#include "startup/testing/state_bench.hpp"
 
 namespace {
 
-struct Hooked {
-    explicit Hooked(bool resident, int columns = 80) : pc(script, columns) {
+struct Hooked : testing_support::StateBench {
+    explicit Hooked(bool resident, int columns = 80) : StateBench(columns) {
         state.settings.resident = resident;
         state.screen.screen_columns = static_cast<std::uint8_t>(columns);
         install_hooks(cx);
     }
-    pc::testing::ScriptedSource script;
-    pc::Machine pc;
-    ResidentState state{};
-    Context cx{state, pc};
 
     void keys(std::initializer_list<std::uint8_t> codes) {
         for (std::uint8_t c : codes) pc.key_event(c);

@@ -6,18 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "pc/machine.hpp"
-#include "pc/testing/scripted_source.hpp"
+#include "startup/testing/state_bench.hpp"
 #include "startup/start_up.hpp"
 
 namespace startup_testing {
 
-struct MachineBench {
-    explicit MachineBench(int columns = 80) : pc(script, columns) {}
-    pc::testing::ScriptedSource script;
-    pc::Machine pc;
-    ResidentState state{};
-    Context cx{state, pc};
+struct MachineBench : testing_support::StateBench {
+    explicit MachineBench(int columns = 80) : StateBench(columns) {}
 
     // start_up with these arguments after the program's name.
     std::optional<int> start(std::initializer_list<const char*> args) {
@@ -30,12 +25,6 @@ struct MachineBench {
         return argv;
     }
 
-    std::string text(int column, int row, int length) const {
-        std::string s;
-        for (int i = 0; i < length; ++i) s.push_back(static_cast<char>(pc.cell_character(column + i, row)));
-        return s;
-    }
-    std::uint8_t attr(int column, int row) const { return pc.cell_attribute(column, row); }
     // An application's screen: a letter in every cell of the first 80 columns.
     void fill_application_screen() {
         for (int row = 0; row < 25; ++row) {

@@ -8,6 +8,7 @@
 #include "pc/us_keyboard.hpp"
 #include "startup/key_loop.hpp"
 #include "startup/start_up.hpp"
+#include "startup/testing/state_bench.hpp"
 
 namespace testing_support {
 
@@ -129,9 +130,7 @@ std::string ForegroundRun::row(int row) const {
 }
 
 std::string ForegroundRun::text_at(int column, int row, int length) const {
-    std::string text;
-    for (int i = 0; i < length; ++i) text.push_back(static_cast<char>(m_pc.cell_character(column + i, row)));
-    return text;
+    return screen_text(m_pc, column, row, length);
 }
 
 std::uint8_t ForegroundRun::character_at(int column, int row) const {
