@@ -75,8 +75,9 @@ void bios_keyboard_handler(Machine& pc, Registers&, void*) {
     acknowledge_and_end(pc);
 }
 
-void bios_video_handler(Machine& pc, Registers&, void*) {
+void bios_video_handler(Machine& pc, Registers& regs, void*) {
     pc.count_video_call();
+    if (pc.host()) pc.host()->video_output(regs);
 }
 
 void bios_equipment_handler(Machine& pc, Registers& regs, void*) {
@@ -141,11 +142,15 @@ void dos_services(Machine& pc, Registers& regs, void*) {
         }
         regs.set_al(buffer.pop().character);
         break;
+    case 0x31: pc.keep_resident(regs.dx); break;
+    case 0x49: pc.free_block(regs.es); break;
     default: break;
     }
 }
 
-void dos_multiplex(Machine&, Registers&, void*) {}
+void dos_multiplex(Machine& pc, Registers& regs, void*) {
+    if (pc.host()) pc.host()->multiplex(regs);
+}
 
 void no_handler(Machine&, Registers&, void*) {}
 

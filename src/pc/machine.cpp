@@ -2,14 +2,17 @@
 #include "pc/machine.hpp"
 
 #include <cassert>
+#include <cstdlib>
+#include <new>
 
 #include "pc/bios_handlers.hpp"
 
 namespace pc {
 
 Machine::Machine(EventSource& events, int columns)
-    : m_events(events), m_memory(std::make_unique<std::array<std::uint8_t, 0x100000>>()) {
-    m_memory->fill(0);
+    : m_events(events),
+      m_memory(static_cast<std::array<std::uint8_t, 0x100000>*>(std::calloc(1, sizeof(std::array<std::uint8_t, 0x100000>)))) {
+    if (!m_memory) throw std::bad_alloc();
     set_column_count(static_cast<std::uint8_t>(columns));
     write_word(psp_segment, 0x2C, environment_segment);
     for (int row = 0; row < text_rows; ++row) {
@@ -23,6 +26,8 @@ Machine::Machine(EventSource& events, int columns)
     }
     install_bios_handlers(*this);
 }
+
+void Machine::FreeMemory::operator()(std::array<std::uint8_t, 0x100000>* memory) const { std::free(memory); }
 
 void Machine::set_monochrome(bool monochrome) {
     m_equipment = static_cast<std::uint16_t>((m_equipment & ~0x0030) | (monochrome ? 0x0030 : 0x0020));
@@ -106,9 +111,15 @@ void Machine::discard_keys() {
     m_keyboard_buffer.clear();
 }
 
+void Machine::keep_resident(std::uint16_t paragraphs) {
+    m_resident_paragraphs = paragraphs;
+    if (m_host) m_host->keep_resident(paragraphs);
+}
+
 void Machine::free_block(std::uint16_t segment) {
     ++m_freed_count;
     m_last_freed = segment;
+    if (m_host) m_host->free_block(segment);
 }
 
 }  // namespace pc

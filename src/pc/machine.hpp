@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "pc/host_services.hpp"
 #include "pc/keyboard_buffer.hpp"
 #include "pc/printer_port.hpp"
 #include "pc/registers.hpp"
@@ -120,8 +121,12 @@ public:
     void attach_printer(int index, PrinterDevice* device) { m_printers[index] = device; }
     PrinterDevice* printer(int index) const { return m_printers[index]; }
 
-    // DOS memory: keep resident and free a block.
-    void keep_resident(std::uint16_t paragraphs) { m_resident_paragraphs = paragraphs; }
+    // The host the BIOS and DOS services call out to; none in tests.
+    void set_host(HostServices* host) { m_host = host; }
+    HostServices* host() const { return m_host; }
+
+    // DOS memory, as INT 21h 31h and 49h record it.
+    void keep_resident(std::uint16_t paragraphs);
     std::uint16_t resident_paragraphs() const { return m_resident_paragraphs; }
     void free_block(std::uint16_t segment);
     int freed_block_count() const { return m_freed_count; }
@@ -143,7 +148,12 @@ private:
     }
 
     EventSource& m_events;
-    std::unique_ptr<std::array<std::uint8_t, 0x100000>> m_memory;
+    HostServices* m_host = nullptr;
+    struct FreeMemory {
+        void operator()(std::array<std::uint8_t, 0x100000>* memory) const;
+    };
+    // From calloc: the system maps it zero, so the pages stay shared until written.
+    std::unique_ptr<std::array<std::uint8_t, 0x100000>, FreeMemory> m_memory;
     std::array<Vector, 256> m_vectors{};
     std::array<PrinterDevice*, printer_ports> m_printers{};
     KeyboardBuffer m_keyboard_buffer;

@@ -1,0 +1,24 @@
+// What the PC's BIOS and DOS ask of the host they run on: delivering the
+// application's screen output, reaching another copy over the multiplex
+// interrupt, and keeping or freeing a resident program. Tests run without one.
+#pragma once
+#include <cstdint>
+
+#include "pc/registers.hpp"
+
+namespace pc {
+
+class HostServices {
+public:
+    virtual ~HostServices() = default;
+    // INT 10h reached the video BIOS: the host writes the output that the call stands for.
+    virtual void video_output(Registers& regs) { (void)regs; }
+    // INT 2Fh reached the end of the chain: a copy elsewhere may answer it.
+    virtual void multiplex(Registers& regs) { (void)regs; }
+    // INT 21h 31h: the program stays resident.
+    virtual void keep_resident(std::uint16_t paragraphs) { (void)paragraphs; }
+    // INT 21h 49h: a memory block is freed.
+    virtual void free_block(std::uint16_t segment) { (void)segment; }
+};
+
+}  // namespace pc
