@@ -1,4 +1,5 @@
-// Signal handlers that restore the terminal, and the SIGWINCH self-pipe.
+// Signal handlers that restore the terminal, and the self-pipes of the signals
+// the event loop handles.
 #include "host/terminal_signals.hpp"
 
 #include <array>
@@ -13,9 +14,11 @@ namespace host {
 
 namespace {
 
-// What the handlers reach: the pipe's write end and a stack for a crash that came
-// from running out of stack. Nothing else is shared with them.
-volatile std::sig_atomic_t resize_write_fd = -1;
+// What the handlers reach: the write end of the signal pipe each signal goes to,
+// by signal number (0: none), and a stack for a crash that came from running out
+// of stack. Nothing else is shared with them.
+constexpr int max_piped_signal = 64;
+volatile std::sig_atomic_t pipe_write_fd[max_piped_signal];
 alignas(16) std::array<char, 64 * 1024> crash_stack;
 
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -37,12 +40,13 @@ void on_crash_signal(int signal_number) {
     ::raise(signal_number);
 }
 
-void on_resize(int) {
+void on_piped_signal(int signal_number) {
     int saved_errno = errno;
-    int fd = resize_write_fd;
-    if (fd >= 0) {
-        char byte = 1;
-        // A full pipe already says a resize is waiting.
+    int fd = signal_number < max_piped_signal ? pipe_write_fd[signal_number] : 0;
+    if (fd > 0) {
+        char byte = static_cast<char>(signal_number);
+        // A full pipe already holds bytes to wake the loop; the lost byte's signal
+        // is seen again at its next delivery, as any number of one signal is one.
         [[maybe_unused]] ssize_t n = ::write(fd, &byte, 1);
     }
     errno = saved_errno;
@@ -59,8 +63,8 @@ std::optional<SystemFailure> install(int signal_number, void (*handler)(int), in
 
 std::optional<SystemFailure> set_flags(int fd, int status_flags) {
     int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | status_flags) < 0) return SystemFailure{"set up", "the resize pipe", errno};
-    if (::fcntl(fd, F_SETFD, FD_CLOEXEC) < 0) return SystemFailure{"set up", "the resize pipe", errno};
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | status_flags) < 0) return SystemFailure{"set up", "the signal pipe", errno};
+    if (::fcntl(fd, F_SETFD, FD_CLOEXEC) < 0) return SystemFailure{"set up", "the signal pipe", errno};
     return std::nullopt;
 }
 
@@ -80,32 +84,44 @@ std::optional<SystemFailure> install_signal_handlers() {
     return std::nullopt;
 }
 
-ResizePipe::~ResizePipe() {
-    if (m_write.valid()) {
-        install(SIGWINCH, SIG_DFL, 0);
-        resize_write_fd = -1;
+SignalPipe::~SignalPipe() {
+    if (!m_write.valid()) return;
+    for (int s = 1; s < max_piped_signal; ++s) {
+        if (pipe_write_fd[s] == m_write.get()) {
+            install(s, SIG_DFL, 0);
+            pipe_write_fd[s] = 0;
+        }
     }
 }
 
-std::optional<SystemFailure> ResizePipe::open() {
+std::optional<SystemFailure> SignalPipe::open(std::initializer_list<int> signals) {
     int fds[2];
-    if (::pipe(fds) < 0) return SystemFailure{"create", "the resize pipe", errno};
+    if (::pipe(fds) < 0) return SystemFailure{"create", "the signal pipe", errno};
     m_read = Fd(fds[0]);
     m_write = Fd(fds[1]);
     if (auto failure = set_flags(m_read.get(), O_NONBLOCK)) return failure;
     if (auto failure = set_flags(m_write.get(), O_NONBLOCK)) return failure;
-    resize_write_fd = m_write.get();
-    return install(SIGWINCH, on_resize, SA_RESTART);
+    for (int s : signals) {
+        pipe_write_fd[s] = m_write.get();
+        if (auto failure = install(s, on_piped_signal, SA_RESTART)) return failure;
+    }
+    return std::nullopt;
 }
 
-void ResizePipe::drain() {
-    std::array<char, 64> bytes;
+std::uint64_t SignalPipe::drain() {
+    std::array<std::uint8_t, 64> bytes;
     for (;;) {
         ssize_t n = ::read(m_read.get(), bytes.data(), bytes.size());
-        if (n > 0) continue;
+        if (n > 0) {
+            for (ssize_t i = 0; i < n; ++i) m_signals |= std::uint64_t{1} << (bytes[i] % max_piped_signal);
+            continue;
+        }
         if (n < 0 && errno == EINTR) continue;
         break;  // empty (EAGAIN) or closed
     }
+    std::uint64_t signals = m_signals;
+    m_signals = 0;
+    return signals;
 }
 
 }  // namespace host

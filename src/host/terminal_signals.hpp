@@ -1,6 +1,9 @@
 // The signals that must not leave the terminal raw, and the window-size signal
 // turned into a readable pipe for the event loop.
 #pragma once
+#include <csignal>
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 #include "host/fd.hpp"
@@ -13,22 +16,35 @@ namespace host {
 // signal's default action (a core dump where the system keeps them).
 std::optional<SystemFailure> install_signal_handlers();
 
-// The self-pipe a SIGWINCH writes a byte to; readable after a resize.
-class ResizePipe {
+// A self-pipe that the given signals write their numbers to, so that the event
+// loop sees them as input: SIGWINCH for a resize, and in a resident copy the
+// child's exit and the signals that end the relay.
+class SignalPipe {
 public:
-    ResizePipe() = default;
-    ResizePipe(const ResizePipe&) = delete;
-    ResizePipe& operator=(const ResizePipe&) = delete;
-    ~ResizePipe();
+    SignalPipe() = default;
+    SignalPipe(const SignalPipe&) = delete;
+    SignalPipe& operator=(const SignalPipe&) = delete;
+    ~SignalPipe();
 
-    std::optional<SystemFailure> open();
+    std::optional<SystemFailure> open(std::initializer_list<int> signals);
     int read_fd() const { return m_read.get(); }
-    // Empties the pipe: any number of resizes since the last look is one.
-    void drain();
+    // The signals that came since the last look, as a set of bits by number;
+    // any number of one signal is one.
+    std::uint64_t drain();
 
 private:
     Fd m_read;
     Fd m_write;
+    std::uint64_t m_signals = 0;
+};
+
+// A resident relay opens one for SIGCHLD, SIGINT, SIGTERM and SIGHUP, which then
+// end the relay through its loop instead of at once.
+
+// The pipe of SIGWINCH: readable after a resize.
+class ResizePipe : public SignalPipe {
+public:
+    std::optional<SystemFailure> open() { return SignalPipe::open({SIGWINCH}); }
 };
 
 }  // namespace host

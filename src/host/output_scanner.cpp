@@ -1,0 +1,170 @@
+// The output state machine: the states of a VT-style parser, reduced to what
+// finding the ground state needs, with the parameters of CSI sequences kept.
+#include "host/output_scanner.hpp"
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+constexpr std::uint8_t esc = 0x1B;
+constexpr std::uint8_t cancel = 0x18;      // CAN and SUB end any sequence
+constexpr std::uint8_t substitute = 0x1A;
+constexpr std::uint8_t bel = 0x07;
+constexpr int parameter_limit = 99999;
+
+bool space_like(std::uint8_t b) { return b == '\r' || b == '\t' || b == 0x08 || b == bel; }
+}  // namespace
+
+void OutputScanner::start_csi() {
+    m_state = State::Csi;
+    m_private = 0;
+    m_intermediate = false;
+    m_parameter_count = 0;
+    m_parameter_seen = false;
+    m_parameters[0] = 0;
+}
+
+OutputScanner::Mark OutputScanner::end_csi(std::uint8_t final_byte) {
+    m_state = State::Ground;
+    std::size_t count = m_parameter_count + (m_parameter_seen || m_parameter_count > 0 ? 1 : 0);
+    if (m_private == 0 && !m_intermediate) {
+        if (final_byte == 'm') {
+            bool reset = count == 0 || m_parameters[0] == 0;
+            return reset ? Mark::SgrReset : Mark::Sgr;
+        }
+        if (final_byte == 'r') {
+            int top = count >= 1 ? m_parameters[0] : 0;
+            int bottom = count >= 2 ? m_parameters[1] : 0;
+            m_full_scroll_region = top <= 1 && (bottom == 0 || bottom >= m_rows);
+        }
+    }
+    return Mark::Other;
+}
+
+OutputScanner::Mark OutputScanner::escape_byte(std::uint8_t b) {
+    switch (b) {
+    case '[': start_csi(); return Mark::Inside;
+    case ']':
+    case 'P':
+    case '_':
+    case '^':
+    case 'X':
+        m_state = State::String;
+        m_string_ends_at_bel = b == ']';
+        return Mark::Inside;
+    case 'c':  // a full reset
+        m_full_scroll_region = true;
+        m_state = State::Ground;
+        return Mark::Other;
+    default: break;
+    }
+    if (b >= 0x20 && b <= 0x2F) {
+        m_state = State::EscapeIntermediate;
+        return Mark::Inside;
+    }
+    m_state = State::Ground;
+    return Mark::Other;
+}
+
+OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
+    if ((b == cancel || b == substitute) && m_state != State::Ground) {
+        m_state = State::Ground;
+        return Mark::Other;
+    }
+    switch (m_state) {
+    case State::Ground:
+        if (b >= 0x20 && b < 0x7F) return Mark::Glyph;
+        if (b == '\n') return Mark::LineFeed;
+        if (b == esc) {
+            m_state = State::Escape;
+            return Mark::Inside;
+        }
+        if (b >= 0x80 && m_utf8) {
+            m_utf8_left = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+            if (m_utf8_left == 0) return Mark::Glyph;  // a stray continuation byte: one replacement glyph
+            m_state = State::Utf8;
+            return Mark::Inside;
+        }
+        if (b >= 0xA0) return Mark::Glyph;  // an 8-bit character
+        return space_like(b) ? Mark::Glyph : Mark::Other;
+    case State::Utf8:
+        if ((b & 0xC0) == 0x80) {
+            if (--m_utf8_left == 0) m_state = State::Ground;
+            return m_state == State::Ground ? Mark::Glyph : Mark::Inside;
+        }
+        // A broken character ends before this byte, which starts afresh.
+        m_state = State::Ground;
+        return step(b);
+    case State::Escape: return escape_byte(b);
+    case State::EscapeIntermediate:
+        if (b >= 0x20 && b <= 0x2F) return Mark::Inside;
+        if (b == esc) {
+            m_state = State::Escape;
+            return Mark::Inside;
+        }
+        m_state = State::Ground;
+        return Mark::Other;
+    case State::Csi:
+        if (b >= '0' && b <= '9') {
+            if (m_parameter_count < max_parameters) {
+                int& p = m_parameters[m_parameter_count];
+                p = std::min(p * 10 + (b - '0'), parameter_limit);
+            }
+            m_parameter_seen = true;
+            return Mark::Inside;
+        }
+        if (b == ';' || b == ':') {
+            if (++m_parameter_count < max_parameters) m_parameters[m_parameter_count] = 0;
+            return Mark::Inside;
+        }
+        if (b >= 0x3C && b <= 0x3F) {
+            m_private = b;
+            return Mark::Inside;
+        }
+        if (b >= 0x20 && b <= 0x2F) {
+            m_intermediate = true;
+            return Mark::Inside;
+        }
+        if (b >= 0x40 && b <= 0x7E) return end_csi(b);
+        if (b == esc) {
+            m_state = State::Escape;
+            return Mark::Inside;
+        }
+        return Mark::Inside;  // a control inside a sequence acts and the sequence goes on
+    case State::String:
+        if (b == esc) {
+            m_state = State::StringEscape;
+            return Mark::Inside;
+        }
+        if (b == bel && m_string_ends_at_bel) {
+            m_state = State::Ground;
+            return Mark::Other;
+        }
+        return Mark::Inside;
+    case State::StringEscape:
+        if (b == '\\') {
+            m_state = State::Ground;
+            return Mark::Other;
+        }
+        // ESC ends the string and starts a sequence of its own.
+        return escape_byte(b);
+    }
+    return Mark::Other;
+}
+
+std::size_t OutputScanner::scan(std::span<const std::uint8_t> bytes) {
+    std::size_t last_ground = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::uint8_t b = bytes[i];
+        if (m_state == State::Ground && b >= 0x20 && b < 0x7F) {
+            last_ground = i + 1;  // the common case: plain text
+            continue;
+        }
+        step(b);
+        if (m_state == State::Ground) last_ground = i + 1;
+    }
+    return last_ground;
+}
+
+}  // namespace host

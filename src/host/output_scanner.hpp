@@ -1,0 +1,59 @@
+// Follows a program's output as a terminal parses it: characters, controls,
+// escape and control sequences, and control strings. It tells where the output
+// is at the ground state (between two complete pieces), so that it can be cut
+// there, and picks out the few sequences the host keeps track of.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace host {
+
+class OutputScanner {
+public:
+    // What a byte completed.
+    enum class Mark : std::uint8_t {
+        Inside,    // a character or sequence is not complete yet
+        Glyph,     // a character, or a space-like control (CR, TAB, BS, BEL)
+        LineFeed,  // LF
+        Sgr,       // a complete CSI ... m
+        SgrReset,  // a complete CSI ... m whose first parameter is 0 or empty
+        Other,     // any other control, sequence or string
+    };
+
+    explicit OutputScanner(bool utf8 = true) : m_utf8(utf8) {}
+
+    Mark step(std::uint8_t b);
+    bool at_ground() const { return m_state == State::Ground; }
+    // How many of `bytes` end at the ground state: the rest is an incomplete piece.
+    std::size_t scan(std::span<const std::uint8_t> bytes);
+
+    // The terminal's height, for telling a full-screen scroll region from a part.
+    void set_rows(int rows) { m_rows = rows; }
+    // No scroll region narrower than the screen has been set (DECSTBM).
+    bool full_scroll_region() const { return m_full_scroll_region; }
+
+private:
+    enum class State : std::uint8_t { Ground, Utf8, Escape, EscapeIntermediate, Csi, String, StringEscape };
+    static constexpr std::size_t max_parameters = 16;
+
+    Mark end_csi(std::uint8_t final_byte);
+    Mark escape_byte(std::uint8_t b);
+    void start_csi();
+
+    bool m_utf8;
+    State m_state = State::Ground;
+    int m_utf8_left = 0;
+    bool m_string_ends_at_bel = false;
+    // The sequence being read: its private marker, intermediates and parameters.
+    std::uint8_t m_private = 0;
+    bool m_intermediate = false;
+    std::array<int, max_parameters> m_parameters{};
+    std::size_t m_parameter_count = 0;
+    bool m_parameter_seen = false;
+    int m_rows = 0;
+    bool m_full_scroll_region = true;
+};
+
+}  // namespace host

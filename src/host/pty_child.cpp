@@ -1,0 +1,118 @@
+// posix_openpt, fork, setsid and exec, with exec's failure sent back through a
+// close-on-exec pipe so that the parent can report it.
+#include "host/pty_child.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace host {
+
+namespace {
+
+winsize window_size(TerminalSize size) {
+    winsize w{};
+    w.ws_col = static_cast<unsigned short>(std::max(size.columns, 0));
+    w.ws_row = static_cast<unsigned short>(std::max(size.rows, 0));
+    return w;
+}
+
+const char* base_name(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// In the child, between fork and exec: only async-signal-safe calls.
+[[noreturn]] void run_shell(const char* shell, const char* slave_path, const termios& mode, winsize size,
+                            int report_fd) {
+    int error_number = 0;
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int s = 1; s < NSIG; ++s) std::signal(s, SIG_DFL);
+    if (::setsid() < 0) error_number = errno;
+    int slave = error_number == 0 ? ::open(slave_path, O_RDWR) : -1;
+    if (slave < 0 && error_number == 0) error_number = errno;
+    if (error_number == 0 && ::ioctl(slave, TIOCSCTTY, 0) < 0) error_number = errno;
+    if (error_number == 0) {
+        ::tcsetattr(slave, TCSANOW, &mode);
+        ::ioctl(slave, TIOCSWINSZ, &size);
+        for (int fd = 0; fd < 3; ++fd) {
+            if (::dup2(slave, fd) < 0) error_number = errno;
+        }
+        if (slave > 2) ::close(slave);
+    }
+    if (error_number == 0) {
+        const char* argv[] = {base_name(shell), nullptr};
+        ::execv(shell, const_cast<char* const*>(argv));
+        error_number = errno;
+    }
+    [[maybe_unused]] ssize_t n = ::write(report_fd, &error_number, sizeof error_number);
+    ::_exit(127);
+}
+
+}  // namespace
+
+const char* user_shell() {
+    const char* shell = std::getenv("SHELL");
+    if (shell && *shell) return shell;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_shell && *entry->pw_shell) {
+        return entry->pw_shell;
+    }
+    return "/bin/sh";
+}
+
+std::optional<SystemFailure> PtyChild::start(const char* shell, const termios& mode, TerminalSize size) {
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0) return SystemFailure{"open", "a pseudo-terminal", errno};
+    m_master = Fd(master);
+    if (::grantpt(master) < 0 || ::unlockpt(master) < 0) return SystemFailure{"set up", "the pseudo-terminal", errno};
+    char slave_path[64];
+    if (::ptsname_r(master, slave_path, sizeof slave_path) != 0) {
+        return SystemFailure{"name", "the pseudo-terminal", errno};
+    }
+    struct stat slave_status {};
+    if (::stat(slave_path, &slave_status) < 0) return SystemFailure{"find", "the pseudo-terminal", errno};
+    m_device = slave_status.st_rdev;
+
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) < 0) return SystemFailure{"create", "a pipe", errno};
+    Fd report_read(report[0]);
+    Fd report_write(report[1]);
+    pid_t pid = ::fork();
+    if (pid < 0) return SystemFailure{"start", "the shell", errno};
+    if (pid == 0) run_shell(shell, slave_path, mode, window_size(size), report_write.get());
+    m_pid = pid;
+    report_write = Fd();
+
+    int error_number = 0;
+    ssize_t n;
+    do {
+        n = ::read(report_read.get(), &error_number, sizeof error_number);
+    } while (n < 0 && errno == EINTR);
+    if (n == static_cast<ssize_t>(sizeof error_number)) {
+        int status;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        m_pid = -1;
+        return SystemFailure{"run", shell, error_number};
+    }
+    int flags = ::fcntl(master, F_GETFL);
+    if (flags < 0 || ::fcntl(master, F_SETFL, flags | O_NONBLOCK) < 0) {
+        return SystemFailure{"set up", "the pseudo-terminal", errno};
+    }
+    return std::nullopt;
+}
+
+void PtyChild::resize(TerminalSize size) const {
+    winsize w = window_size(size);
+    ::ioctl(m_master.get(), TIOCSWINSZ, &w);
+}
+
+}  // namespace host

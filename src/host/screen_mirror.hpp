@@ -1,0 +1,67 @@
+// A libvterm screen that follows the program's screen in a resident copy, so
+// that what a pop-up covers can be painted back. The output is fed to it late:
+// kept in a backlog while the program writes, fed when the relay is idle and
+// before anyone reads the mirror. A backlog of plain scrolling text (characters,
+// line ends, colours) is cut short first: its older lines scroll off anyway.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "host/terminal_size.hpp"
+
+struct VTerm;
+struct VTermScreen;
+
+namespace host {
+
+class ScreenMirror {
+public:
+    ScreenMirror(TerminalSize size, bool utf8);
+    ~ScreenMirror();
+    ScreenMirror(const ScreenMirror&) = delete;
+    ScreenMirror& operator=(const ScreenMirror&) = delete;
+
+    // Output the terminal has been sent. `at_ground`: it ends between two pieces;
+    // `full_scroll_region`: no narrower scroll region is in force after it.
+    void append(std::span<const std::uint8_t> bytes, bool at_ground, bool full_scroll_region);
+    bool behind() const { return m_backlog_size > 0; }
+    // Feeds a slice of the backlog: a bounded piece of work for an idle loop.
+    void feed_some();
+    // Feeds all of it: before the screen is read or resized.
+    void catch_up();
+    void resize(TerminalSize size);
+
+    TerminalSize size() const { return m_size; }
+    // The program's screen as it is now; call catch_up() first.
+    VTermScreen* screen() const { return m_screen; }
+    bool alternate_screen() const { return m_alternate_screen; }
+    bool cursor_visible() const { return m_cursor_visible; }
+
+    // The bytes fed to libvterm in all (for benchmarks and tests).
+    std::uint64_t fed_bytes() const { return m_fed_bytes; }
+
+    static constexpr std::size_t backlog_capacity = 256 * 1024;
+    static constexpr std::size_t feed_slice = 16 * 1024;
+
+private:
+    void feed(std::span<const std::uint8_t> bytes);
+    bool compact();
+    static int set_property(int property, void* value, void* self);
+
+    VTerm* m_vterm = nullptr;
+    VTermScreen* m_screen = nullptr;
+    TerminalSize m_size;
+    bool m_utf8;
+    bool m_alternate_screen = false;
+    bool m_cursor_visible = true;
+    // Cutting the backlog short is sound only when it starts and ends between two
+    // pieces and scrolls the whole screen.
+    bool m_compactable = true;
+    std::uint64_t m_fed_bytes = 0;
+    std::size_t m_backlog_size = 0;
+    std::array<std::uint8_t, backlog_capacity> m_backlog;
+};
+
+}  // namespace host
