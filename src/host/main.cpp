@@ -1,11 +1,14 @@
 // TALLYPOP on a Linux terminal: the terminal set up, the emulated PC built over
 // the host's event loop, and the program's entry run on it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
 #include "host/printer_destination.hpp"
 #include "host/renderer.hpp"
+#include "host/resident_copy.hpp"
+#include "host/residency_link.hpp"
 #include "host/sgr.hpp"
 #include "host/system_failure.hpp"
 #include "host/terminal_events.hpp"
@@ -49,7 +52,9 @@ int main(int argc, char** argv) {
     host::SystemFailure failure;
     auto size = host::read_terminal_size(STDOUT_FILENO, failure);
     if (!size) return fail(failure);
-    if (size->columns < host::min_columns || size->rows < host::min_rows) {
+    // A resident copy starts on a terminal of any size: it may grow later.
+    bool resident_road = asks_resident(argc, argv);
+    if (!resident_road && (size->columns < host::min_columns || size->rows < host::min_rows)) {
         std::fprintf(stderr, "tallypop: the terminal is %dx%d; it needs at least %d columns and %d rows\n",
                      size->columns, size->rows, host::min_columns, host::min_rows);
         return 1;
@@ -63,7 +68,6 @@ int main(int argc, char** argv) {
 
     int code;
     std::optional<host::SystemFailure> loop_failure;
-    bool resident_refused = false;
     static host::PrinterDestination printers[pc::printer_ports] = {
         host::PrinterDestination(0), host::PrinterDestination(1), host::PrinterDestination(2),
         host::PrinterDestination(3)};
@@ -71,21 +75,23 @@ int main(int argc, char** argv) {
         // Large: the renderer's output buffer and last frame, the machine's memory.
         static host::Renderer renderer(host::colour_mode_from(std::getenv("COLORTERM")), *size);
         host::TerminalEvents loop(STDIN_FILENO, STDOUT_FILENO, &resize, renderer);
-        pc::Machine machine(loop, host::text_columns_for(size->columns));
+        // Text memory keeps 80 columns at least: on a narrower terminal a resident
+        // copy's status window shows as far as it fits.
+        pc::Machine machine(loop, std::max(host::min_columns, host::text_columns_for(size->columns)));
+        machine.set_residency_available(true);
         for (int i = 0; i < pc::printer_ports; ++i) machine.attach_printer(i, &printers[i]);
+        host::ResidencyLink link;
+        machine.set_host(&link);
         static ResidentState state{};
         Context cx{state, machine};
         code = program_main(cx, argc, argv);
         loop_failure = loop.failure();
-        resident_refused = state.residency.resident_refused;
+        if (link.stays_resident() && !loop_failure) code = host::run_resident_copy(mode, resize, machine, link);
     }
 
     auto restore_failure = mode.restore();
     for (const host::PrinterDestination& printer : printers) {
         if (printer.failure()[0] != '\0') std::fprintf(stderr, "%s\n", printer.failure());
-    }
-    if (resident_refused) {
-        std::fputs("tallypop: /R (staying resident under a shell) is not available in this version\n", stderr);
     }
     if (loop_failure) return fail(*loop_failure);
     if (restore_failure) return fail(*restore_failure);

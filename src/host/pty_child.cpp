@@ -30,8 +30,8 @@ const char* base_name(const char* path) {
 }
 
 // In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void run_shell(const char* shell, const char* slave_path, const termios& mode, winsize size,
-                            int report_fd) {
+[[noreturn]] void run_program(const char* program, const char* const* arguments, const char* slave_path,
+                              const termios& mode, winsize size, int report_fd) {
     int error_number = 0;
     sigset_t none;
     sigemptyset(&none);
@@ -50,8 +50,10 @@ const char* base_name(const char* path) {
         if (slave > 2) ::close(slave);
     }
     if (error_number == 0) {
-        const char* argv[] = {base_name(shell), nullptr};
-        ::execv(shell, const_cast<char* const*>(argv));
+        constexpr int max_arguments = 16;
+        const char* argv[max_arguments + 2] = {base_name(program)};
+        for (int i = 0; arguments && arguments[i] && i < max_arguments; ++i) argv[i + 1] = arguments[i];
+        ::execv(program, const_cast<char* const*>(argv));
         error_number = errno;
     }
     [[maybe_unused]] ssize_t n = ::write(report_fd, &error_number, sizeof error_number);
@@ -69,7 +71,8 @@ const char* user_shell() {
     return "/bin/sh";
 }
 
-std::optional<SystemFailure> PtyChild::start(const char* shell, const termios& mode, TerminalSize size) {
+std::optional<SystemFailure> PtyChild::start(const char* program, const termios& mode, TerminalSize size,
+                                             const char* const* arguments) {
     int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0) return SystemFailure{"open", "a pseudo-terminal", errno};
     m_master = Fd(master);
@@ -88,7 +91,7 @@ std::optional<SystemFailure> PtyChild::start(const char* shell, const termios& m
     Fd report_write(report[1]);
     pid_t pid = ::fork();
     if (pid < 0) return SystemFailure{"start", "the shell", errno};
-    if (pid == 0) run_shell(shell, slave_path, mode, window_size(size), report_write.get());
+    if (pid == 0) run_program(program, arguments, slave_path, mode, window_size(size), report_write.get());
     m_pid = pid;
     report_write = Fd();
 
@@ -101,7 +104,7 @@ std::optional<SystemFailure> PtyChild::start(const char* shell, const termios& m
         int status;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         m_pid = -1;
-        return SystemFailure{"run", shell, error_number};
+        return SystemFailure{"run", program, error_number};
     }
     int flags = ::fcntl(master, F_GETFL);
     if (flags < 0 || ::fcntl(master, F_SETFL, flags | O_NONBLOCK) < 0) {

@@ -21,9 +21,11 @@ public:
     PtyChild(const PtyChild&) = delete;
     PtyChild& operator=(const PtyChild&) = delete;
 
-    // Starts `shell` on a new pty with `mode` and `size`. A shell that cannot be
-    // run fails here, with the reason exec gave.
-    std::optional<SystemFailure> start(const char* shell, const termios& mode, TerminalSize size);
+    // Starts `program` on a new pty with `mode` and `size`, with `arguments` (argv
+    // after argv[0], ended by nullptr; none when null). A program that cannot be run
+    // fails here, with the reason exec gave.
+    std::optional<SystemFailure> start(const char* program, const termios& mode, TerminalSize size,
+                                       const char* const* arguments = nullptr);
 
     int master() const { return m_master.get(); }
     pid_t pid() const { return m_pid; }

@@ -36,6 +36,7 @@ public:
     TerminalSize size() const { return m_size; }
     // The program's screen as it is now; call catch_up() first.
     VTermScreen* screen() const { return m_screen; }
+    VTerm* vterm() const { return m_vterm; }
     bool alternate_screen() const { return m_alternate_screen; }
     bool cursor_visible() const { return m_cursor_visible; }
 

@@ -10,23 +10,17 @@
 #include <unistd.h>
 
 #include "host/fd.hpp"
+#include "host/monotonic_clock.hpp"
 #include "host/terminal_size.hpp"
 
 namespace host {
 
 namespace {
 
-constexpr std::int64_t ns_per_ms = 1'000'000;
 constexpr std::int64_t tick_period_ns = tick_period_ms * ns_per_ms;
 constexpr std::int64_t escape_timeout_ns = escape_timeout_ms * ns_per_ms;
 // After the process was stopped a while, the ticks missed are not all made up at once.
 constexpr std::int64_t max_ticks_at_once = 18;
-
-std::int64_t now_ns() {
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC, &t);  // cannot fail with this clock and a valid pointer
-    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
 
 }  // namespace
 
@@ -102,9 +96,7 @@ bool TerminalEvents::raise_ticks(pc::Machine& pc, std::int64_t now) {
 int TerminalEvents::next_timeout_ms() const {
     std::int64_t deadline = m_next_tick_ns;
     if (m_escape_pending) deadline = std::min(deadline, m_last_input_ns + escape_timeout_ns);
-    std::int64_t wait_ns = deadline - now_ns();
-    if (wait_ns <= 0) return 0;
-    return static_cast<int>((wait_ns + ns_per_ms - 1) / ns_per_ms);
+    return ms_until(deadline);
 }
 
 bool TerminalEvents::wait_for_input(int timeout_ms) {

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <string_view>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +19,11 @@ namespace {
 
 constexpr std::string_view enter_screen = "\x1b[?1049h\x1b[?25l";         // alternate screen, no cursor
 constexpr std::string_view leave_screen = "\x1b[0m\x1b[?25h\x1b[?1049l";  // plain colours, cursor, normal screen
+// A relay starts its shell on a cleared normal screen; at the end it shows the
+// cursor, and leaves the alternate screen only where the program left it on.
+constexpr std::string_view start_relay = "\x1b[0m\x1b[?25h\x1b[?1049l\x1b[H\x1b[2J";
+constexpr std::string_view leave_relay = "\x1b[?25h";
+constexpr std::string_view leave_relay_alternate = "\x1b[?25h\x1b[?1049l";
 
 // The mode to put back. A signal handler can reach nothing else, so this is the one
 // piece of file-wide state; `changed` is written last on entry and first on restore.
@@ -25,6 +31,9 @@ struct SavedTerminal {
     int input_fd = -1;
     int output_fd = -1;
     termios mode{};
+    int output_flags = -1;  // the descriptor's status flags, while a relay made it non-blocking
+    volatile std::sig_atomic_t relay = 0;
+    volatile std::sig_atomic_t relay_alternate = 0;
     volatile std::sig_atomic_t changed = 0;
 };
 SavedTerminal saved;
@@ -43,6 +52,14 @@ termios raw_mode(termios mode) {
     return mode;
 }
 
+// A relay passes every byte to the program in its pty, Ctrl-C and Ctrl-Z too.
+termios relay_mode(termios mode) {
+    ::cfmakeraw(&mode);
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    return mode;
+}
+
 int set_mode(int fd, const termios& mode, int when) {
     int result;
     do {
@@ -57,7 +74,8 @@ bool restore_saved(SystemFailure* failure) {
     saved.changed = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     bool ok = true;
-    std::string_view rest = leave_screen;
+    std::string_view rest = !saved.relay ? leave_screen : saved.relay_alternate ? leave_relay_alternate : leave_relay;
+    if (saved.output_flags >= 0) ::fcntl(saved.output_fd, F_SETFL, saved.output_flags);
     while (!rest.empty()) {
         ssize_t n = ::write(saved.output_fd, rest.data(), rest.size());
         if (n < 0 && errno == EINTR) continue;
@@ -98,6 +116,21 @@ std::optional<SystemFailure> TerminalMode::enter() {
     }
     return std::nullopt;
 }
+
+std::optional<SystemFailure> TerminalMode::enter_relay() {
+    if (set_mode(m_input_fd, relay_mode(saved.mode), TCSANOW) < 0) return SystemFailure{"set the mode of", "the terminal", errno};
+    if (auto failure = write_all(m_output_fd, start_relay, "standard output")) return failure;
+    saved.relay = 1;
+    int flags = ::fcntl(m_output_fd, F_GETFL);
+    if (flags < 0) return SystemFailure{"set up", "the terminal", errno};
+    saved.output_flags = flags;
+    if (::fcntl(m_output_fd, F_SETFL, flags | O_NONBLOCK) < 0) return SystemFailure{"set up", "the terminal", errno};
+    return std::nullopt;
+}
+
+void TerminalMode::set_program_on_alternate_screen(bool on) { saved.relay_alternate = on ? 1 : 0; }
+
+const termios& TerminalMode::saved_mode() const { return saved.mode; }
 
 std::optional<SystemFailure> TerminalMode::restore() {
     SystemFailure failure;

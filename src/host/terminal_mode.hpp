@@ -3,6 +3,7 @@
 // on destruction, or by restore_terminal_now() from a signal handler.
 #pragma once
 #include <optional>
+#include <termios.h>
 
 #include "host/system_failure.hpp"
 
@@ -17,6 +18,13 @@ public:
     ~TerminalMode() { restore(); }
 
     std::optional<SystemFailure> enter();
+    // From the calculator's screen to a relay's: the normal screen cleared, the
+    // cursor shown, every byte raw, output that does not block the loop.
+    std::optional<SystemFailure> enter_relay();
+    // Whether the restore has to leave the alternate screen the program is on.
+    static void set_program_on_alternate_screen(bool on);
+    // The mode found at the start: the mode the shell's pty starts in.
+    const termios& saved_mode() const;
     // Puts the saved mode and the normal screen back; nothing when already done.
     std::optional<SystemFailure> restore();
 

@@ -10,7 +10,7 @@
 namespace pc {
 
 Machine::Machine(EventSource& events, int columns)
-    : m_events(events),
+    : m_events(&events),
       m_memory(static_cast<std::array<std::uint8_t, 0x100000>*>(std::calloc(1, sizeof(std::array<std::uint8_t, 0x100000>)))) {
     if (!m_memory) throw std::bad_alloc();
     set_column_count(static_cast<std::uint8_t>(columns));

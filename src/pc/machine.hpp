@@ -105,11 +105,11 @@ public:
     template <class Done>
     bool run_until(Done done) {
         while (!done()) {
-            if (!m_events.wait_event(*this)) return false;
+            if (!m_events->wait_event(*this)) return false;
         }
         return true;
     }
-    void poll_events() { m_events.poll_events(*this); }
+    void poll_events() { m_events->poll_events(*this); }
 
     // The BIOS keyboard buffer, and the DOS console calls that read it.
     KeyboardBuffer& keyboard_buffer() { return m_keyboard_buffer; }
@@ -120,6 +120,9 @@ public:
     // Printers LPT1..LPT4; a port without a device reads as not selected.
     void attach_printer(int index, PrinterDevice* device) { m_printers[index] = device; }
     PrinterDevice* printer(int index) const { return m_printers[index]; }
+
+    // Where events come from from now on (a resident copy's relay after its start-up).
+    void set_events(EventSource& events) { m_events = &events; }
 
     // The host the BIOS and DOS services call out to; none in tests.
     void set_host(HostServices* host) { m_host = host; }
@@ -147,7 +150,7 @@ private:
         return static_cast<std::uint16_t>(page_offset() + 2 * (row * column_count() + column));
     }
 
-    EventSource& m_events;
+    EventSource* m_events;
     HostServices* m_host = nullptr;
     struct FreeMemory {
         void operator()(std::array<std::uint8_t, 0x100000>* memory) const;

@@ -97,3 +97,17 @@ PlainRequest plain_request(int argc, const char* const* argv) {
     }
     return PlainRequest::None;
 }
+
+bool asks_resident(int argc, const char* const* argv) {
+    bool resident = false;
+    for (int i = argc - 1; i >= 1; --i) {
+        switch (option_letter(argv[i])) {
+        case '?':
+        case 'I':
+        case 'D': return false;
+        case 'R': resident = true; break;
+        default: break;
+        }
+    }
+    return resident;
+}

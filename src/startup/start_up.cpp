@@ -17,6 +17,8 @@ namespace {
 constexpr Attribute default_curtain = 0x1F;
 constexpr int status_seconds = 3;
 constexpr std::uint16_t resident_paragraphs = 0x0E94;
+constexpr std::uint8_t dos_interrupt = 0x21;
+constexpr std::uint8_t dos_keep_resident = 0x31;
 
 // Every way out of the start-up leaves the screen as it was found.
 int end_program(Context& cx) {
@@ -62,7 +64,10 @@ int stay_resident(Context& cx) {
     report_status(cx, StatusWindow::Installed);
     st.residency.installing = false;
     restore_screen(cx);
-    cx.pc.keep_resident(resident_paragraphs);
+    pc::Registers regs;
+    regs.set_ah(dos_keep_resident);
+    regs.dx = resident_paragraphs;
+    cx.pc.interrupt(dos_interrupt, regs);
     return 0;
 }
 

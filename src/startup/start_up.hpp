@@ -27,5 +27,8 @@ char apply_options(Context& cx, int argc, const char* const* argv);
 // --version and /I: the first of them reached from the right; none otherwise.
 enum class PlainRequest { None, Usage, Information };
 PlainRequest plain_request(int argc, const char* const* argv);
+// Whether the command line takes the road to a resident copy: /R, and none of
+// the options that end the program at once.
+bool asks_resident(int argc, const char* const* argv);
 // The texts of the usage and information windows, one line an entry, ended by nullptr.
 const char* const* plain_lines(PlainRequest request);

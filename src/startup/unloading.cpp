@@ -8,6 +8,15 @@ namespace {
 constexpr std::uint8_t multiplex = 0x2F;
 constexpr std::uint16_t environment_word = 0x2C;  // in the program segment prefix
 constexpr std::uint16_t unhooked = 1;
+constexpr std::uint8_t dos_interrupt = 0x21;
+constexpr std::uint8_t dos_free_block = 0x49;
+
+void free_block(Context& cx, std::uint16_t segment) {
+    pc::Registers regs;
+    regs.set_ah(dos_free_block);
+    regs.es = segment;
+    cx.pc.interrupt(dos_interrupt, regs);  // its result is not examined
+}
 
 }  // namespace
 
@@ -26,7 +35,7 @@ StatusWindow remove_resident_copy(Context& cx) {
     if (regs.ax != unhooked) return StatusWindow::CannotBeRemoved;
     // The resident copy has already unhooked itself; nothing can reach it any more.
     std::uint16_t environment = cx.pc.read_word(regs.bx, environment_word);
-    cx.pc.free_block(regs.bx);
-    cx.pc.free_block(environment);
+    free_block(cx, regs.bx);
+    free_block(cx, environment);
     return StatusWindow::Removed;
 }

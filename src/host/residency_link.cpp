@@ -1,0 +1,36 @@
+// One copy reaching another: INT 2Fh and INT 21h 49h carried over the socket of
+// the terminal. A resident copy asks no one: it is the copy of its terminal.
+#include "host/residency_link.hpp"
+
+#include "host/resident_relay.hpp"
+#include "host/terminal_socket.hpp"
+
+namespace host {
+
+namespace {
+constexpr std::uint8_t multiplex_interrupt = 0x2F;
+constexpr std::uint8_t dos_interrupt = 0x21;
+constexpr std::uint8_t dos_free_block = 0x49;
+}  // namespace
+
+void ResidencyLink::video_output(pc::Registers&) {
+    if (m_relay) m_relay->deliver_output();
+}
+
+void ResidencyLink::multiplex(pc::Registers& regs) {
+    if (m_relay) return;
+    if (std::optional<pc::Registers> answer = ask_resident_copy(multiplex_interrupt, regs)) regs = *answer;
+}
+
+void ResidencyLink::keep_resident(std::uint16_t) { m_stays_resident = true; }
+
+void ResidencyLink::free_block(std::uint16_t segment) {
+    if (m_relay) return;
+    pc::Registers regs;
+    regs.set_ah(dos_free_block);
+    regs.es = segment;
+    // As on DOS, the result of a free is not looked at.
+    (void)ask_resident_copy(dos_interrupt, regs);
+}
+
+}  // namespace host

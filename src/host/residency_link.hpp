@@ -1,0 +1,28 @@
+// The host services of one TALLYPOP process: its multiplex calls and frees go
+// to the resident copy of its terminal over the socket; keeping resident starts
+// the relay; once the relay runs, video calls hand the program's output on.
+#pragma once
+#include "pc/host_services.hpp"
+
+namespace host {
+
+class ResidentRelay;
+
+class ResidencyLink : public pc::HostServices {
+public:
+    void video_output(pc::Registers& regs) override;
+    void multiplex(pc::Registers& regs) override;
+    void keep_resident(std::uint16_t paragraphs) override;
+    void free_block(std::uint16_t segment) override;
+
+    // The program asked to stay resident (INT 21h 31h).
+    bool stays_resident() const { return m_stays_resident; }
+    // From now on this process is the resident copy, relaying through `relay`.
+    void attach(ResidentRelay* relay) { m_relay = relay; }
+
+private:
+    ResidentRelay* m_relay = nullptr;
+    bool m_stays_resident = false;
+};
+
+}  // namespace host

@@ -1,0 +1,87 @@
+// Starting the resident copy's relay. The socket directory is checked before the
+// shell starts, so that a copy that cannot be reached never runs one.
+#include "host/resident_copy.hpp"
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include "host/pty_child.hpp"
+#include "host/resident_relay.hpp"
+#include "host/screen_mirror.hpp"
+#include "host/terminal_size.hpp"
+#include "host/terminal_socket.hpp"
+
+namespace host {
+
+namespace {
+
+bool utf8_locale() {
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = ::nl_langinfo(CODESET);
+    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+}  // namespace
+
+int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machine, ResidencyLink& link) {
+    SystemFailure failure;
+    std::optional<TerminalSize> size = read_terminal_size(STDOUT_FILENO, failure);
+    if (!size) {
+        mode.restore();
+        report_failure(failure);
+        return 1;
+    }
+    SocketPath directory;
+    if (std::optional<SocketFailure> unsafe = socket_directory(directory, true)) {
+        mode.restore();
+        report_failure(*unsafe);
+        return 1;
+    }
+    SignalPipe signals;
+    if (auto f = signals.open({SIGCHLD, SIGHUP, SIGTERM, SIGINT})) {
+        mode.restore();
+        report_failure(*f);
+        return 1;
+    }
+    PtyChild child;
+    if (auto f = child.start(user_shell(), mode.saved_mode(), *size)) {
+        mode.restore();
+        report_failure(*f);
+        return 1;
+    }
+    TerminalSocketServer socket;
+    if (std::optional<SocketFailure> f = socket.open(child.terminal_device())) {
+        child.hang_up();
+        mode.restore();
+        report_failure(*f);
+        return 1;
+    }
+    if (auto f = mode.enter_relay()) {
+        child.hang_up();
+        mode.restore();
+        report_failure(*f);
+        return 1;
+    }
+    // Large: the relay's queues and the mirror's backlog.
+    static ScreenMirror mirror(*size, utf8_locale());
+    static ResidentRelay relay(STDIN_FILENO, STDOUT_FILENO, resize, signals, child, mirror);
+    relay.set_socket(&socket);
+    link.attach(&relay);
+    machine.set_events(relay);
+    int status = relay.run(machine);
+    socket.close();
+    mirror.catch_up();
+    TerminalMode::set_program_on_alternate_screen(mirror.alternate_screen());
+    std::optional<SystemFailure> restore_failure = mode.restore();
+    if (relay.failure()) {
+        report_failure(*relay.failure());
+        return 1;
+    }
+    if (restore_failure) report_failure(*restore_failure);
+    return status;
+}
+
+}  // namespace host

@@ -1,0 +1,18 @@
+// The resident copy after its start-up: the user's shell started under it, the
+// socket opened, the relay run until the shell ends.
+#pragma once
+#include <optional>
+
+#include "host/residency_link.hpp"
+#include "host/system_failure.hpp"
+#include "host/terminal_mode.hpp"
+#include "host/terminal_signals.hpp"
+#include "pc/machine.hpp"
+
+namespace host {
+
+// Returns the shell's exit status, or 1 when the copy could not start (the reason
+// is printed on standard error once the terminal is restored, by `report`).
+int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machine, ResidencyLink& link);
+
+}  // namespace host

@@ -1,0 +1,381 @@
+// poll(2) over the terminal, the pty, the signal pipes and the socket. The pty
+// is read only when the terminal has taken all earlier output and no INT 10h
+// call is running, and the terminal only while the program has room for it.
+#include "host/resident_relay.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "host/monotonic_clock.hpp"
+#include "host/terminal_events.hpp"
+#include "host/terminal_size.hpp"
+#include "host/terminal_socket.hpp"
+
+namespace host {
+
+namespace {
+
+constexpr std::int64_t escape_timeout_ns = relay_escape_timeout_ms * ns_per_ms;
+constexpr std::int64_t tick_period_ns = tick_period_ms * ns_per_ms;
+constexpr int hang_up_grace_ms = 3000;  // a shell that outlives its hang-up this long is killed
+constexpr int final_output_ms = 1000;   // the last output waits this long for a slow terminal
+constexpr std::uint16_t dos_free_block = 0x49;
+
+std::span<const std::uint8_t> bytes_of(std::span<const std::uint8_t> all, std::size_t count) {
+    return {all.data(), count};
+}
+
+bool has(std::uint64_t signals, int number) { return signals & (std::uint64_t{1} << number); }
+
+}  // namespace
+
+ResidentRelay::ResidentRelay(int input_fd, int output_fd, ResizePipe& resize, SignalPipe& signals,
+                             PtyChild& child, ScreenMirror& mirror)
+    : m_input_fd(input_fd), m_output_fd(output_fd), m_resize(resize), m_signals(signals), m_child(child),
+      m_mirror(mirror) {
+    m_scanner.set_rows(mirror.size().rows);
+}
+
+void ResidentRelay::fail(const SystemFailure& failure) {
+    if (!m_failure) m_failure = failure;
+}
+
+int ResidentRelay::run(pc::Machine& pc) {
+    pc.set_column_count(static_cast<std::uint8_t>(text_columns_for(m_mirror.size().columns)));
+    while (m_child_status < 0 && !m_ending_signal && !m_failure) {
+        if (!serve(pc, true, -1)) break;
+    }
+    return finish();
+}
+
+bool ResidentRelay::wait_event(pc::Machine& pc) {
+    if (m_next_tick_ns == 0) m_next_tick_ns = now_ns() + tick_period_ns;
+    for (;;) {
+        if (m_terminal_gone || m_failure) return false;
+        if (now_ns() >= m_next_tick_ns) {
+            m_next_tick_ns = now_ns() + tick_period_ns;
+            pc.timer_tick();
+            return true;
+        }
+        std::size_t before = m_input_size;
+        serve(pc, false, ms_until(m_next_tick_ns));
+        if (m_input_size != before || m_escape_pending) return true;
+    }
+}
+
+void ResidentRelay::poll_events(pc::Machine& pc) { serve(pc, false, 0); }
+
+bool ResidentRelay::input_waiting() const {
+    pollfd p{m_input_fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
+bool ResidentRelay::serve(pc::Machine& pc, bool top_level, int max_wait_ms) {
+    bool read_program_now = top_level && !m_in_video_call && m_to_terminal.empty() && !m_program_gone &&
+                            m_output_size < m_output.size();
+    bool program_has_room = m_to_program.room() >= input_capacity;
+    enum { terminal_in, terminal_out, program, resized, signalled, socket, count };
+    pollfd fds[count] = {
+        {m_terminal_gone || !program_has_room || m_input_size == m_input.size() ? -1 : m_input_fd, POLLIN, 0},
+        {m_terminal_gone || m_to_terminal.empty() ? -1 : m_output_fd, POLLOUT, 0},
+        {m_program_gone ? -1 : m_child.master(),
+         static_cast<short>((read_program_now ? POLLIN : 0) | (m_to_program.empty() ? 0 : POLLOUT)), 0},
+        {m_resize.read_fd(), POLLIN, 0},
+        {m_signals.read_fd(), POLLIN, 0},
+        {top_level && m_socket && !m_plain ? m_socket->fd() : -1, POLLIN, 0},
+    };
+    if (fds[program].events == 0) fds[program].fd = -1;
+
+    int timeout_ms = max_wait_ms;
+    auto sooner = [&timeout_ms](int ms) { timeout_ms = timeout_ms < 0 ? ms : std::min(timeout_ms, ms); };
+    if (m_escape_pending) sooner(ms_until(m_last_input_ns + escape_timeout_ns));
+    if (m_output_size > 0 && read_program_now) sooner(ms_until(m_held_since_ns + held_output_ms * ns_per_ms));
+    if (top_level && m_mirror.behind()) sooner(0);
+
+    int ready = ::poll(fds, count, timeout_ms);
+    if (ready < 0) {
+        if (errno != EINTR) fail({"wait for", "the terminal and the shell", errno});
+        return !m_failure;
+    }
+    if (fds[signalled].revents) {
+        std::uint64_t signals = m_signals.drain();
+        if (has(signals, SIGCHLD)) reap_child();
+        for (int s : {SIGHUP, SIGTERM, SIGINT}) {
+            if (has(signals, s) && !m_ending_signal) m_ending_signal = s;
+        }
+        if (has(signals, SIGHUP)) m_terminal_gone = true;
+    }
+    if (fds[resized].revents) resize(pc);
+    if (fds[terminal_out].revents) write_terminal();
+    if (fds[program].revents & POLLOUT) write_program();
+    if (fds[terminal_in].revents) read_terminal();
+    process_input(pc);
+    if (fds[program].revents & (POLLIN | POLLHUP | POLLERR)) read_program(pc);
+    else if (m_output_size > 0 && read_program_now && now_ns() - m_held_since_ns >= held_output_ms * ns_per_ms) {
+        hand_on(pc, bytes_of(m_output, m_output_size), false);  // an incomplete tail waited long enough
+    }
+    if (fds[socket].revents) serve_socket(pc);
+    if (ready == 0 && top_level && m_mirror.behind()) m_mirror.feed_some();
+    return !m_failure && !m_terminal_gone;
+}
+
+void ResidentRelay::read_terminal() {
+    ssize_t n = ::read(m_input_fd, m_input.data() + m_input_size, m_input.size() - m_input_size);
+    if (n > 0) {
+        m_input_size += static_cast<std::size_t>(n);
+        m_last_input_ns = now_ns();
+    } else if (n == 0 || errno == EIO) {
+        m_terminal_gone = true;
+    } else if (errno != EINTR && errno != EAGAIN) {
+        fail({"read", "terminal input", errno});
+    }
+}
+
+// Decodes what the terminal sent, piece by piece, while the program has room:
+// keys go through the PC's keyboard, everything else straight to the program.
+void ResidentRelay::process_input(pc::Machine& pc) {
+    m_escape_pending = false;
+    while (m_input_size > 0 && m_to_program.room() >= input_capacity) {
+        std::span<const std::uint8_t> input{m_input.data(), m_input_size};
+        if (m_plain) {
+            m_to_program.push(input);
+            m_input_size = 0;
+            break;
+        }
+        // A lone ESC, or the start of a sequence, is taken as it is only once the
+        // time-out has passed and no further byte is waiting.
+        bool idle = now_ns() - m_last_input_ns >= escape_timeout_ns;
+        if (idle && input_waiting()) {
+            read_terminal();
+            continue;
+        }
+        DecodedKey piece = decode_key({m_input.data(), m_input_size}, idle);
+        if (piece.result == DecodeResult::NeedMore) {
+            m_escape_pending = true;
+            break;
+        }
+        if (piece.result == DecodeResult::Key) {
+            pass_key(pc, piece);
+        } else {
+            m_to_program.push(bytes_of(input, piece.byte_count));
+        }
+        std::memmove(m_input.data(), m_input.data() + piece.byte_count, m_input_size - piece.byte_count);
+        m_input_size -= piece.byte_count;
+    }
+    write_program();
+}
+
+void ResidentRelay::pass_key(pc::Machine& pc, const DecodedKey& key) {
+    m_origin = static_cast<std::uint16_t>(m_origin == 0xFFFF ? 1 : m_origin + 1);
+    m_key = key;
+    m_key_written = false;
+    for (std::uint8_t code : key.codes()) pc.key_event(code, m_origin);
+    take_keystrokes(pc);
+}
+
+// The keystrokes the BIOS stored reach the program: a key the handlers passed on
+// as the bytes the terminal sent for it, once; a key a program stored (a paste)
+// as its character.
+void ResidentRelay::take_keystrokes(pc::Machine& pc) {
+    pc::KeyboardBuffer& buffer = pc.keyboard_buffer();
+    while (!buffer.empty()) {
+        pc::Keystroke k = buffer.pop();
+        if (k.origin == m_origin && !m_key_written) {
+            m_to_program.push(m_key.key_bytes());
+            m_key_written = true;
+        } else if (k.origin == 0 && k.character != 0 && m_to_program.room() > 0) {
+            std::uint8_t c = k.character;
+            m_to_program.push({&c, 1});
+        }
+    }
+}
+
+void ResidentRelay::write_program() {
+    while (!m_to_program.empty()) {
+        std::span<const std::uint8_t> bytes = m_to_program.front();
+        ssize_t n = ::write(m_child.master(), bytes.data(), bytes.size());
+        if (n > 0) {
+            m_to_program.pop(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        // The program's side is gone: what it has not read is lost with it.
+        m_to_program.clear();
+        return;
+    }
+}
+
+void ResidentRelay::read_program(pc::Machine& pc) {
+    std::size_t start = m_output_size;
+    ssize_t n = ::read(m_child.master(), m_output.data() + start, m_output.size() - start);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) {
+        // EIO: every process has closed the pty's other side.
+        m_program_gone = true;
+        if (m_output_size > 0) hand_on(pc, bytes_of(m_output, m_output_size), false);
+        return;
+    }
+    m_output_size += static_cast<std::size_t>(n);
+    if (m_plain) {
+        hand_on(pc, bytes_of(m_output, m_output_size), true);
+        return;
+    }
+    std::size_t scanned = m_scanner.scan({m_output.data() + start, static_cast<std::size_t>(n)});
+    // scan() counts from `start`; 0: no piece ended in the new bytes.
+    std::size_t ground = scanned > 0 ? start + scanned : 0;
+    // Output is handed on in whole pieces; a piece that fills the buffer goes as it is.
+    if (ground == 0 && m_output_size == m_output.size()) {
+        hand_on(pc, bytes_of(m_output, m_output_size), false);
+    } else if (ground > 0) {
+        hand_on(pc, bytes_of(m_output, ground), true);
+    }
+    if (m_output_size > 0 && (start == 0 || ground > 0)) m_held_since_ns = now_ns();  // a new tail is held
+}
+
+void ResidentRelay::read_program_plainly() {
+    ssize_t n = ::read(m_child.master(), m_output.data(), m_output.size());
+    if (n <= 0) {
+        m_program_gone = true;
+        return;
+    }
+    m_to_terminal.push(bytes_of(m_output, static_cast<std::size_t>(n)));
+    write_terminal();
+}
+
+// The program's output goes to the terminal through INT 10h, so that the video
+// hook counts it and holds it while a pop-up is open.
+void ResidentRelay::hand_on(pc::Machine& pc, std::span<const std::uint8_t> bytes, bool at_ground) {
+    m_handing_on = bytes;
+    if (m_plain) {
+        deliver_output();
+    } else {
+        m_in_video_call = true;
+        pc::Registers regs;
+        regs.set_ah(0x0E);  // teletype output: the bytes stand for a string of it
+        pc.interrupt(0x10, regs);
+        m_in_video_call = false;
+    }
+    if (!m_handing_on.empty()) deliver_output();  // no video BIOS reached: the bytes still go
+    m_mirror.append(bytes, at_ground, m_scanner.full_scroll_region());
+    std::size_t count = bytes.size();
+    std::memmove(m_output.data(), m_output.data() + count, m_output_size - count);
+    m_output_size -= count;
+    write_terminal();
+}
+
+void ResidentRelay::deliver_output() {
+    if (m_handing_on.empty()) return;
+    if (!m_terminal_gone) m_to_terminal.push(m_handing_on);
+    m_handing_on = {};
+}
+
+void ResidentRelay::write_terminal() {
+    while (!m_to_terminal.empty() && !m_terminal_gone) {
+        std::span<const std::uint8_t> bytes = m_to_terminal.front();
+        ssize_t n = ::write(m_output_fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            m_to_terminal.pop(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n < 0 && errno == EIO) {
+            m_terminal_gone = true;
+            return;
+        }
+        fail({"write", "standard output", n < 0 ? errno : EIO});
+        return;
+    }
+}
+
+void ResidentRelay::resize(pc::Machine& pc) {
+    m_resize.drain();
+    SystemFailure failure;
+    auto size = read_terminal_size(m_output_fd, failure);
+    if (!size || size->columns <= 0) return;
+    m_child.resize(*size);
+    m_mirror.resize(*size);
+    m_scanner.set_rows(size->rows);
+    pc.set_column_count(static_cast<std::uint8_t>(text_columns_for(size->columns)));
+}
+
+void ResidentRelay::reap_child() {
+    int status;
+    pid_t pid;
+    do {
+        pid = ::waitpid(m_child.pid(), &status, WNOHANG);
+    } while (pid < 0 && errno == EINTR);
+    if (pid == m_child.pid()) m_child_status = status;
+}
+
+void ResidentRelay::serve_socket(pc::Machine& pc) {
+    struct Request {
+        ResidentRelay* relay;
+        pc::Machine* pc;
+    } request{this, &pc};
+    m_socket->serve(
+        [](std::uint8_t interrupt, pc::Registers& regs, void* self) {
+            auto* r = static_cast<Request*>(self);
+            if (interrupt == 0x2F) {
+                r->pc->interrupt(0x2F, regs);
+            } else if (interrupt == 0x21 && regs.ah() == dos_free_block && regs.es == pc::psp_segment) {
+                r->relay->m_free_requested = true;
+            }
+        },
+        &request);
+    if (m_free_requested) go_plain();
+}
+
+void ResidentRelay::go_plain() {
+    m_plain = true;
+    if (m_socket) m_socket->close();
+    m_socket = nullptr;
+}
+
+// The shell has ended, or the relay was told to end: the last output goes out,
+// and a shell still running is hung up, then killed.
+int ResidentRelay::finish() {
+    if (m_output_size > 0 && !m_terminal_gone) m_to_terminal.push(bytes_of(m_output, m_output_size));
+    m_output_size = 0;
+    if (m_child_status < 0) {
+        m_child.hang_up();
+        m_program_gone = true;
+        ::kill(m_child.pid(), SIGHUP);
+        std::int64_t deadline = now_ns() + hang_up_grace_ms * ns_per_ms;
+        while (m_child_status < 0 && now_ns() < deadline) {
+            pollfd p{m_signals.read_fd(), POLLIN, 0};
+            if (::poll(&p, 1, ms_until(deadline)) > 0 && has(m_signals.drain(), SIGCHLD)) reap_child();
+            if (m_child_status < 0) reap_child();
+        }
+        if (m_child_status < 0) {
+            ::kill(m_child.pid(), SIGKILL);
+            while (::waitpid(m_child.pid(), &m_child_status, 0) < 0 && errno == EINTR) {}
+        }
+    }
+    // Whatever the shell (or a job it left) wrote last is still in the pty.
+    std::int64_t deadline = now_ns() + final_output_ms * ns_per_ms;
+    while (!m_terminal_gone && now_ns() < deadline) {
+        if (m_to_terminal.empty() && !m_program_gone) {
+            pollfd p{m_child.master(), POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0) m_program_gone = true;
+            else read_program_plainly();
+            continue;
+        }
+        if (m_to_terminal.empty()) break;
+        pollfd p{m_output_fd, POLLOUT, 0};
+        if (::poll(&p, 1, ms_until(deadline)) <= 0) break;
+        write_terminal();
+    }
+    if (m_ending_signal) return 128 + m_ending_signal;
+    if (WIFEXITED(m_child_status)) return WEXITSTATUS(m_child_status);
+    if (WIFSIGNALED(m_child_status)) return 128 + WTERMSIG(m_child_status);
+    return 1;
+}
+
+}  // namespace host

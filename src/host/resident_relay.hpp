@@ -1,0 +1,114 @@
+// The resident copy's loop: the user's shell in a pty, every byte the terminal
+// sends passed to it through the PC's keyboard (or straight, for what is no key),
+// every byte it writes passed to the terminal through INT 10h and into the
+// screen mirror. Nothing is lost, added or reordered either way: both directions
+// wait in bounded queues, and a side that does not take its bytes holds the other.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "host/byte_queue.hpp"
+#include "host/key_decoder.hpp"
+#include "host/output_scanner.hpp"
+#include "host/pty_child.hpp"
+#include "host/screen_mirror.hpp"
+#include "host/system_failure.hpp"
+#include "host/terminal_signals.hpp"
+#include "pc/machine.hpp"
+
+namespace host {
+
+class TerminalSocketServer;
+
+inline constexpr int relay_escape_timeout_ms = 10;  // a vim user's ESC must not wait
+
+class ResidentRelay : public pc::EventSource {
+public:
+    ResidentRelay(int input_fd, int output_fd, ResizePipe& resize, SignalPipe& signals, PtyChild& child,
+                  ScreenMirror& mirror);
+
+    // The copy's socket, served while it is loaded; null when there is none.
+    void set_socket(TerminalSocketServer* socket) { m_socket = socket; }
+
+    // Relays until the shell has ended; its exit status (128 + n for a signal).
+    int run(pc::Machine& pc);
+    // The system call that ended the relay early, reported after the terminal is restored.
+    const std::optional<SystemFailure>& failure() const { return m_failure; }
+
+    // INT 10h reached the video BIOS: the output being handed on goes out now.
+    void deliver_output();
+    // The copy's memory was freed: from now on every byte goes straight through.
+    void go_plain();
+    bool plain() const { return m_plain; }
+
+    // A wait inside an interrupt (the video hook's, while a pop-up is open): keys,
+    // ticks, resizes and the queues are served, the pty is not read.
+    bool wait_event(pc::Machine& pc) override;
+    void poll_events(pc::Machine& pc) override;
+
+private:
+    static constexpr std::size_t input_capacity = 4096;
+    static constexpr std::size_t pty_read_size = 64 * 1024;
+    // An incomplete trailing sequence is held this long at most, then handed on.
+    static constexpr int held_output_ms = 50;
+
+    // One pass of the loop; false once the relay should stop waiting (the shell
+    // ended, the terminal went, a failure). `top_level`: the pty may be read and
+    // the socket served; otherwise only what a wait inside an interrupt serves.
+    bool serve(pc::Machine& pc, bool top_level, int max_wait_ms);
+    void read_terminal();
+    void process_input(pc::Machine& pc);
+    void pass_key(pc::Machine& pc, const DecodedKey& key);
+    void take_keystrokes(pc::Machine& pc);
+    void read_program(pc::Machine& pc);
+    void read_program_plainly();  // at the end: no INT 10h, no mirror
+    void hand_on(pc::Machine& pc, std::span<const std::uint8_t> bytes, bool at_ground);
+    void write_terminal();
+    void write_program();
+    void resize(pc::Machine& pc);
+    void reap_child();
+    void serve_socket(pc::Machine& pc);
+    int finish();
+    void fail(const SystemFailure& failure);
+    bool input_waiting() const;
+
+    int m_input_fd;
+    int m_output_fd;
+    ResizePipe& m_resize;
+    SignalPipe& m_signals;
+    PtyChild& m_child;
+    ScreenMirror& m_mirror;
+    TerminalSocketServer* m_socket = nullptr;
+    std::optional<SystemFailure> m_failure;
+
+    bool m_plain = false;
+    bool m_free_requested = false;
+    bool m_terminal_gone = false;
+    bool m_program_gone = false;  // the pty's other side is closed
+    int m_child_status = -1;      // as waitpid gives it, once the shell has ended
+    int m_ending_signal = 0;      // SIGHUP, SIGTERM or SIGINT sent to the relay
+
+    std::array<std::uint8_t, input_capacity> m_input{};
+    std::size_t m_input_size = 0;
+    std::int64_t m_last_input_ns = 0;
+    bool m_escape_pending = false;
+    // The key being raised: its bytes go to the program once, if a keystroke of its origin arrives.
+    std::uint16_t m_origin = 0;
+    DecodedKey m_key;
+    bool m_key_written = true;
+
+    ByteQueue<64 * 1024> m_to_program;
+    ByteQueue<128 * 1024> m_to_terminal;
+    OutputScanner m_scanner;
+    std::array<std::uint8_t, pty_read_size> m_output{};
+    std::size_t m_output_size = 0;     // read from the pty, not yet handed on
+    std::int64_t m_held_since_ns = 0;  // when an incomplete tail was first held
+    std::span<const std::uint8_t> m_handing_on;
+    bool m_in_video_call = false;
+    std::int64_t m_next_tick_ns = 0;
+};
+
+}  // namespace host

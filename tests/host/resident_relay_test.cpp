@@ -1,0 +1,126 @@
+// The relay between the user's terminal and the program under a resident copy:
+// what the program receives for what the terminal sends, what the terminal gets
+// of what the program writes, and the exit status.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/relay_fixture.hpp"
+
+namespace {
+
+using host_testing::RelayRun;
+
+std::string temporary_path(const char* name) {
+    return std::string(::testing::TempDir()) + name + std::to_string(::getpid());
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct InputCase {
+    const char* what;
+    std::string typed;     // pieces typed with a pause between them
+    std::string received;  // what the program reads
+};
+
+const InputCase input_cases[] = {
+    {"plain keys", "abc 123\r", "abc 123\r"},
+    {"UTF-8 and a wide character", "caf\xc3\xa9 \xe6\xbc\xa2", "caf\xc3\xa9 \xe6\xbc\xa2"},
+    {"arrows, normal and application mode", "\x1b[A\x1b[D\x1bOA\x1bOD", "\x1b[A\x1b[D\x1bOA\x1bOD"},
+    {"modified and function keys", "\x1b[1;5C\x1b[15~\x1bOP\x1b[3;2~", "\x1b[1;5C\x1b[15~\x1bOP\x1b[3;2~"},
+    {"ALT keys other than the hot key", "\x1bx\x1b" "2\x1b\t", "\x1bx\x1b" "2\x1b\t"},
+    {"control characters", "\x03\x1a\x1c\x04x", "\x03\x1a\x1c\x04x"},
+    {"mouse reports", "\x1b[<0;10;5M\x1b[<0;10;5m\x1b[M !!", "\x1b[<0;10;5M\x1b[<0;10;5m\x1b[M !!"},
+    {"focus, DA and CPR replies", "\x1b[I\x1b[?64;1c\x1b[12;40R\x1b[O", "\x1b[I\x1b[?64;1c\x1b[12;40R\x1b[O"},
+    {"OSC reply", "\x1b]11;rgb:0000/0000/0000\x1b\\", "\x1b]11;rgb:0000/0000/0000\x1b\\"},
+    {"bracketed paste", "\x1b[200~pasted text\x1b[201~", "\x1b[200~pasted text\x1b[201~"},
+    {"a lone ESC after the time-out", "\x1b", "\x1b"},
+};
+
+TEST(RelayInput, ReachesTheProgramUnchangedAndInOrder) {
+    for (const InputCase& c : input_cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = temporary_path("relay-input-");
+        RelayRun run("head -c " + std::to_string(c.received.size()) + " > " + file);
+        ASSERT_TRUE(run.started());
+        run.start();
+        run.terminal().type(c.typed);
+        EXPECT_EQ(run.wait(), 0);
+        EXPECT_EQ(file_text(file), c.received);
+        std::remove(file.c_str());
+    }
+}
+
+TEST(RelayInput, TheHotKeyIsSwallowedAndItsWindowsKeysToo) {
+    std::string file = temporary_path("relay-hot-key-");
+    RelayRun run("head -c 2 > " + file);
+    ASSERT_TRUE(run.started());
+    run.start();
+    run.terminal().type("a\x1b" "1");  // ALT-1 opens the calculator
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    run.terminal().type("42");  // typed into the calculator
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    run.terminal().type("\x1b");  // ESC closes it
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    run.terminal().type("b");
+    EXPECT_EQ(run.wait(), 0);
+    EXPECT_EQ(file_text(file), "ab");
+    std::remove(file.c_str());
+}
+
+TEST(RelayInput, ASequenceSplitAcrossReadsIsOneKey) {
+    std::string file = temporary_path("relay-split-");
+    RelayRun run("head -c 6 > " + file);
+    ASSERT_TRUE(run.started());
+    run.start();
+    run.terminal().type("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    run.terminal().type("[1;5");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    run.terminal().type("C");
+    EXPECT_EQ(run.wait(), 0);
+    EXPECT_EQ(file_text(file), "\x1b[1;5C");
+    std::remove(file.c_str());
+}
+
+TEST(RelayOutput, EveryByteReachesTheTerminalInOrder) {
+    // Text with colours, wide characters and sequences cut across writes, and
+    // bytes that are no text at all.
+    std::string data;
+    for (int i = 0; i < 3000; ++i) {
+        data += "line " + std::to_string(i) + " \x1b[3" + std::to_string(i % 8) + "mcol\xc3\xa9ur\x1b[0m \xe6\xbc\xa2\r\n";
+        if (i % 97 == 0) data += "\x1b]0;title\x07\x1b[?25l\x1b[?25h";
+        if (i % 211 == 0) data += std::string("\x1b[", 2);  // an unfinished sequence, then text
+        if (i % 313 == 0) data += std::string("\xff\xfe\x80", 3);
+    }
+    std::string file = temporary_path("relay-output-");
+    { std::ofstream(file, std::ios::binary) << data; }
+    RelayRun run("cat " + file + "; printf '%s' END");
+    ASSERT_TRUE(run.started());
+    run.start();
+    std::string received = run.read_terminal(data.size() + 3);
+    EXPECT_EQ(run.wait(), 0);
+    EXPECT_EQ(received.size(), data.size() + 3);
+    EXPECT_TRUE(received == data + "END");
+    std::remove(file.c_str());
+}
+
+TEST(RelayExit, GivesTheShellsStatus) {
+    struct Case { const char* command; int status; };
+    for (Case c : {Case{"exit 7", 7}, Case{"exit 0", 0}, Case{"kill -TERM $$", 128 + SIGTERM}}) {
+        SCOPED_TRACE(c.command);
+        RelayRun run(c.command);
+        ASSERT_TRUE(run.started());
+        run.start();
+        EXPECT_EQ(run.wait(), c.status);
+    }
+}
+
+}  // namespace
