@@ -65,6 +65,8 @@ e2e_start() {
     shift 3
     local colorterm=(-u COLORTERM)
     [ -n "${E2E_COLORTERM:-}" ] && colorterm=("COLORTERM=$E2E_COLORTERM")
+    # A resident copy starts E2E_SHELL, when given, as the user's shell.
+    [ -n "${E2E_SHELL:-}" ] && colorterm+=("SHELL=$E2E_SHELL")
     local file="$E2E_DIR/$session" command
     command="trap : INT QUIT; $(printf '%q ' env "${colorterm[@]}" "$E2E_PROGRAM" "$@") 2> $(printf '%q' "$file.err");"
     command+=" echo \$? > $(printf '%q' "$file.exit.tmp"); stty -a > $(printf '%q' "$file.stty");"
