@@ -15,6 +15,7 @@
 #include "host/controlling_terminal.hpp"
 #include "host/pty_pair.hpp"
 #include "host/socket_testing.hpp"
+#include "host/terminal_socket.hpp"
 
 namespace {
 
@@ -152,7 +153,7 @@ const RefusedCase refused_cases[] = {
      "is open to group or others", false},
 };
 
-TEST(SocketDirectory, RefusedWithItsReason) {
+TEST(SocketDirectory, RefusedWithItsReasonAndNoSocketMade) {
     for (const RefusedCase& c : refused_cases) {
         SCOPED_TRACE(c.what);
         if (c.needs_root && ::geteuid() != 0) continue;
@@ -166,6 +167,17 @@ TEST(SocketDirectory, RefusedWithItsReason) {
             ASSERT_TRUE(failure);
             EXPECT_EQ(failure->text.view(), message);
         }
+
+        host_testing::RuntimeDirScope scope(runtime.path().c_str());
+        host::TerminalSocketServer server;
+        auto failure = server.open(makedev(136, 3));
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->text.view(), message);
+        EXPECT_EQ(server.fd(), -1);
+        struct stat st {};
+        EXPECT_NE(::lstat((dir + "/pts-3").c_str(), &st), 0);
+        EXPECT_NE(::lstat(runtime.at("elsewhere/pts-3").c_str(), &st), 0);
+        EXPECT_NE(::lstat(runtime.at("nowhere").c_str(), &st), 0);
     }
 }
 
