@@ -17,6 +17,10 @@ void ResidencyLink::video_output(pc::Registers&) {
     if (m_relay) m_relay->deliver_output();
 }
 
+bool ResidencyLink::store_keystroke(const pc::Keystroke& keystroke) {
+    return m_relay && m_relay->store_keystroke(keystroke);
+}
+
 void ResidencyLink::multiplex(pc::Registers& regs) {
     if (m_relay) return;
     if (std::optional<pc::Registers> answer = ask_resident_copy(multiplex_interrupt, regs)) regs = *answer;

@@ -11,6 +11,7 @@ class ResidentRelay;
 class ResidencyLink : public pc::HostServices {
 public:
     void video_output(pc::Registers& regs) override;
+    bool store_keystroke(const pc::Keystroke& keystroke) override;
     void multiplex(pc::Registers& regs) override;
     void keep_resident(std::uint16_t paragraphs) override;
     void free_block(std::uint16_t segment) override;

@@ -175,24 +175,22 @@ void ResidentRelay::pass_key(pc::Machine& pc, const DecodedKey& key) {
     m_key = key;
     m_key_written = false;
     for (std::uint8_t code : key.codes()) pc.key_event(code, m_origin);
-    take_keystrokes(pc);
 }
 
-// The keystrokes the BIOS stored reach the program: a key the handlers passed on
-// as the bytes the terminal sent for it, once; a key a program stored (a paste)
-// as its character.
-void ResidentRelay::take_keystrokes(pc::Machine& pc) {
-    pc::KeyboardBuffer& buffer = pc.keyboard_buffer();
-    while (!buffer.empty()) {
-        pc::Keystroke k = buffer.pop();
+// The BIOS keyboard buffer of a resident copy is the program's input: a key the
+// handlers passed on reaches it as the bytes the terminal sent for it, once; a
+// key a program stored (a paste) as its character. Never full: the queue keeps
+// room for a whole input buffer, and a paste is one answer long.
+bool ResidentRelay::store_keystroke(const pc::Keystroke& k) {
+    if (k.origin != 0) {
         if (k.origin == m_origin && !m_key_written) {
             m_to_program.push(m_key.key_bytes());
             m_key_written = true;
-        } else if (k.origin == 0 && k.character != 0 && m_to_program.room() > 0) {
-            std::uint8_t c = k.character;
-            m_to_program.push({&c, 1});
         }
+    } else if (k.character != 0 && m_to_program.room() > 0) {
+        m_to_program.push({&k.character, 1});
     }
+    return true;
 }
 
 void ResidentRelay::write_program() {

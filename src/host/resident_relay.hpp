@@ -42,6 +42,8 @@ public:
     void deliver_output();
     // The copy's memory was freed: from now on every byte goes straight through.
     void go_plain();
+    // A keystroke the BIOS stores: it goes to the program.
+    bool store_keystroke(const pc::Keystroke& k);
     bool plain() const { return m_plain; }
 
     // A wait inside an interrupt (the video hook's, while a pop-up is open): keys,
@@ -62,7 +64,6 @@ private:
     void read_terminal();
     void process_input(pc::Machine& pc);
     void pass_key(pc::Machine& pc, const DecodedKey& key);
-    void take_keystrokes(pc::Machine& pc);
     void read_program(pc::Machine& pc);
     void read_program_plainly();  // at the end: no INT 10h, no mirror
     void hand_on(pc::Machine& pc, std::span<const std::uint8_t> bytes, bool at_ground);

@@ -70,7 +70,7 @@ void bios_keyboard_handler(Machine& pc, Registers&, void*) {
         k.origin = pc.key_origin();
         // Keys with no character and no extended code (F-keys aside) are still stored,
         // as the BIOS stores their scan codes; a full buffer drops the key.
-        pc.keyboard_buffer().push(k);
+        pc.store_keystroke(k);
     }
     acknowledge_and_end(pc);
 }
@@ -108,7 +108,7 @@ void bios_keyboard_service(Machine& pc, Registers& regs, void*) {
         break;
     case 0x02: regs.set_al(pc.keyboard_flags()); break;
     case 0x05:
-        regs.set_al(buffer.push({regs.ch(), regs.cl(), 0}) ? 0 : 1);
+        regs.set_al(pc.store_keystroke({regs.ch(), regs.cl(), 0}) ? 0 : 1);
         break;
     default: break;
     }

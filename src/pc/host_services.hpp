@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/keyboard_buffer.hpp"
 #include "pc/registers.hpp"
 
 namespace pc {
@@ -13,6 +14,12 @@ public:
     virtual ~HostServices() = default;
     // INT 10h reached the video BIOS: the host writes the output that the call stands for.
     virtual void video_output(Registers& regs) { (void)regs; }
+    // A keystroke for the BIOS keyboard buffer: true when the host took it (in a
+    // resident copy the buffer is the program's input, and has no limit of 15).
+    virtual bool store_keystroke(const Keystroke& keystroke) {
+        (void)keystroke;
+        return false;
+    }
     // INT 2Fh reached the end of the chain: a copy elsewhere may answer it.
     virtual void multiplex(Registers& regs) { (void)regs; }
     // INT 21h 31h: the program stays resident.

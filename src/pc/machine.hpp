@@ -113,6 +113,10 @@ public:
 
     // The BIOS keyboard buffer, and the DOS console calls that read it.
     KeyboardBuffer& keyboard_buffer() { return m_keyboard_buffer; }
+    // Stores a keystroke as the BIOS does: with the host, or in the buffer; false when full.
+    bool store_keystroke(const Keystroke& k) {
+        return (m_host && m_host->store_keystroke(k)) || m_keyboard_buffer.push(k);
+    }
     bool kbhit();    // INT 21h 0Bh
     int getch();     // INT 21h 08h: waits; -1 once events end
     void discard_keys();
