@@ -82,6 +82,15 @@ constexpr std::array<Glyph, 256> glyphs = build_glyphs();
 
 }  // namespace
 
+std::uint8_t cp437_character_for(char32_t code) {
+    if (code >= 0x20 && code < 0x7F) return static_cast<std::uint8_t>(code);
+    if (code == 0 || code == u' ') return ' ';
+    for (int c = 1; c < 256; ++c) {
+        if (code_point(c) == code) return static_cast<std::uint8_t>(c);
+    }
+    return ' ';
+}
+
 std::string_view cp437_glyph(std::uint8_t character) {
     const Glyph& g = glyphs[character];
     return {g.bytes.data(), g.size};

@@ -7,5 +7,7 @@ namespace host {
 
 // The glyph of a character byte; 00h shows as a space.
 std::string_view cp437_glyph(std::uint8_t character);
+// The character of code page 437 that shows `code`; a blank where none does.
+std::uint8_t cp437_character_for(char32_t code);
 
 }  // namespace host

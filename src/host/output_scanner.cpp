@@ -11,15 +11,33 @@ constexpr std::uint8_t esc = 0x1B;
 constexpr std::uint8_t cancel = 0x18;      // CAN and SUB end any sequence
 constexpr std::uint8_t substitute = 0x1A;
 constexpr std::uint8_t bel = 0x07;
+constexpr std::uint8_t shift_out = 0x0E;
+constexpr std::uint8_t shift_in = 0x0F;
 constexpr int parameter_limit = 99999;
 
 bool space_like(std::uint8_t b) { return b == '\r' || b == '\t' || b == 0x08 || b == bel; }
 }  // namespace
 
+void OutputScanner::reset() {
+    m_full_scroll_region = true;
+    m_modes = Modes{};
+    m_synchronized_update = false;
+}
+
+void OutputScanner::set_modes(bool on) {
+    std::size_t count = std::min(m_parameter_count + 1, max_parameters);
+    for (std::size_t i = 0; i < count; ++i) {
+        int mode = m_parameters[i];
+        if (m_private == '?' && mode == 6) m_modes.origin = on;
+        if (m_private == '?' && mode == 2026) m_synchronized_update = on;
+        if (m_private == 0 && mode == 4) m_modes.insert = on;
+    }
+}
+
 void OutputScanner::start_csi() {
     m_state = State::Csi;
     m_private = 0;
-    m_intermediate = false;
+    m_intermediate = 0;
     m_parameter_count = 0;
     m_parameter_seen = false;
     m_parameters[0] = 0;
@@ -28,7 +46,13 @@ void OutputScanner::start_csi() {
 OutputScanner::Mark OutputScanner::end_csi(std::uint8_t final_byte) {
     m_state = State::Ground;
     std::size_t count = m_parameter_count + (m_parameter_seen || m_parameter_count > 0 ? 1 : 0);
-    if (m_private == 0 && !m_intermediate) {
+    if ((final_byte == 'h' || final_byte == 'l') && m_intermediate == 0) set_modes(final_byte == 'h');
+    if (m_intermediate == '!' && final_byte == 'p') {  // a soft reset
+        bool full = m_full_scroll_region;
+        reset();
+        m_full_scroll_region = full;
+    }
+    if (m_private == 0 && m_intermediate == 0) {
         if (final_byte == 'm') {
             bool reset = count == 0 || m_parameters[0] == 0;
             return reset ? Mark::SgrReset : Mark::Sgr;
@@ -37,6 +61,7 @@ OutputScanner::Mark OutputScanner::end_csi(std::uint8_t final_byte) {
             int top = count >= 1 ? m_parameters[0] : 0;
             int bottom = count >= 2 ? m_parameters[1] : 0;
             m_full_scroll_region = top <= 1 && (bottom == 0 || bottom >= m_rows);
+            m_modes.scroll_region_top = std::max(top, 1);
         }
     }
     return Mark::Other;
@@ -54,13 +79,14 @@ OutputScanner::Mark OutputScanner::escape_byte(std::uint8_t b) {
         m_string_ends_at_bel = b == ']';
         return Mark::Inside;
     case 'c':  // a full reset
-        m_full_scroll_region = true;
+        reset();
         m_state = State::Ground;
         return Mark::Other;
     default: break;
     }
     if (b >= 0x20 && b <= 0x2F) {
         m_state = State::EscapeIntermediate;
+        m_intermediate = b;
         return Mark::Inside;
     }
     m_state = State::Ground;
@@ -87,6 +113,7 @@ OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
             return Mark::Inside;
         }
         if (b >= 0xA0) return Mark::Glyph;  // an 8-bit character
+        if (b == shift_out || b == shift_in) m_modes.shift_out = b == shift_out;
         return space_like(b) ? Mark::Glyph : Mark::Other;
     case State::Utf8:
         if ((b & 0xC0) == 0x80) {
@@ -103,6 +130,8 @@ OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
             m_state = State::Escape;
             return Mark::Inside;
         }
+        if (m_intermediate == '(') m_modes.g0 = b;
+        if (m_intermediate == ')') m_modes.g1 = b;
         m_state = State::Ground;
         return Mark::Other;
     case State::Csi:
@@ -123,7 +152,7 @@ OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
             return Mark::Inside;
         }
         if (b >= 0x20 && b <= 0x2F) {
-            m_intermediate = true;
+            m_intermediate = b;
             return Mark::Inside;
         }
         if (b >= 0x40 && b <= 0x7E) return end_csi(b);

@@ -34,6 +34,21 @@ public:
     // No scroll region narrower than the screen has been set (DECSTBM).
     bool full_scroll_region() const { return m_full_scroll_region; }
 
+    // The modes that change where and how characters land, as the program left
+    // them: what a pop-up drawing over its screen must put aside and back.
+    struct Modes {
+        bool origin = false;         // DECOM: rows count from the scroll region's top
+        bool insert = false;         // IRM
+        bool shift_out = false;      // SO: the G1 set is in use
+        std::uint8_t g0 = 'B';       // the final byte of the sets' designations
+        std::uint8_t g1 = 'B';
+        int scroll_region_top = 1;   // 1-based
+        bool operator==(const Modes&) const = default;
+    };
+    const Modes& modes() const { return m_modes; }
+    // The program has begun a synchronized update (mode 2026) and not ended it.
+    bool in_synchronized_update() const { return m_synchronized_update; }
+
 private:
     enum class State : std::uint8_t { Ground, Utf8, Escape, EscapeIntermediate, Csi, String, StringEscape };
     static constexpr std::size_t max_parameters = 16;
@@ -41,6 +56,8 @@ private:
     Mark end_csi(std::uint8_t final_byte);
     Mark escape_byte(std::uint8_t b);
     void start_csi();
+    void set_modes(bool on);
+    void reset();
 
     bool m_utf8;
     State m_state = State::Ground;
@@ -48,12 +65,14 @@ private:
     bool m_string_ends_at_bel = false;
     // The sequence being read: its private marker, intermediates and parameters.
     std::uint8_t m_private = 0;
-    bool m_intermediate = false;
+    std::uint8_t m_intermediate = 0;
     std::array<int, max_parameters> m_parameters{};
     std::size_t m_parameter_count = 0;
     bool m_parameter_seen = false;
     int m_rows = 0;
     bool m_full_scroll_region = true;
+    Modes m_modes;
+    bool m_synchronized_update = false;
 };
 
 }  // namespace host

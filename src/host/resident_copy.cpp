@@ -4,13 +4,16 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <unistd.h>
 
 #include "host/pty_child.hpp"
 #include "host/resident_relay.hpp"
+#include "host/popup_screen.hpp"
 #include "host/screen_mirror.hpp"
+#include "host/sgr.hpp"
 #include "host/terminal_size.hpp"
 #include "host/terminal_socket.hpp"
 
@@ -67,7 +70,8 @@ int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machi
     }
     // Large: the relay's queues and the mirror's backlog.
     static ScreenMirror mirror(*size, utf8_locale());
-    static ResidentRelay relay(STDIN_FILENO, STDOUT_FILENO, resize, signals, child, mirror);
+    static PopupScreen popup(colour_mode_from(std::getenv("COLORTERM")));
+    static ResidentRelay relay(STDIN_FILENO, STDOUT_FILENO, resize, signals, child, mirror, popup);
     relay.set_socket(&socket);
     link.attach(&relay);
     machine.set_events(relay);

@@ -15,12 +15,12 @@
 #include "host/terminal_events.hpp"
 #include "host/terminal_size.hpp"
 #include "host/terminal_socket.hpp"
+#include "pc/us_keyboard.hpp"
 
 namespace host {
 
 namespace {
 
-constexpr std::int64_t escape_timeout_ns = relay_escape_timeout_ms * ns_per_ms;
 constexpr std::int64_t tick_period_ns = tick_period_ms * ns_per_ms;
 constexpr int hang_up_grace_ms = 3000;  // a shell that outlives its hang-up this long is killed
 constexpr int final_output_ms = 1000;   // the last output waits this long for a slow terminal
@@ -35,9 +35,9 @@ bool has(std::uint64_t signals, int number) { return signals & (std::uint64_t{1}
 }  // namespace
 
 ResidentRelay::ResidentRelay(int input_fd, int output_fd, ResizePipe& resize, SignalPipe& signals,
-                             PtyChild& child, ScreenMirror& mirror)
+                             PtyChild& child, ScreenMirror& mirror, PopupScreen& popup)
     : m_input_fd(input_fd), m_output_fd(output_fd), m_resize(resize), m_signals(signals), m_child(child),
-      m_mirror(mirror) {
+      m_mirror(mirror), m_popup(popup) {
     m_scanner.set_rows(mirror.size().rows);
 }
 
@@ -93,7 +93,8 @@ bool ResidentRelay::serve(pc::Machine& pc, bool top_level, int max_wait_ms) {
 
     int timeout_ms = max_wait_ms;
     auto sooner = [&timeout_ms](int ms) { timeout_ms = timeout_ms < 0 ? ms : std::min(timeout_ms, ms); };
-    if (m_escape_pending) sooner(ms_until(m_last_input_ns + escape_timeout_ns));
+    if (m_escape_pending) sooner(ms_until(m_last_input_ns + escape_timeout_ns()));
+    if (m_alt_key_since_ns) sooner(ms_until(m_alt_key_since_ns + synchronized_update_wait_ms * ns_per_ms));
     if (m_output_size > 0 && read_program_now) sooner(ms_until(m_held_since_ns + held_output_ms * ns_per_ms));
     if (top_level && m_mirror.behind()) sooner(0);
 
@@ -149,7 +150,7 @@ void ResidentRelay::process_input(pc::Machine& pc) {
         }
         // A lone ESC, or the start of a sequence, is taken as it is only once the
         // time-out has passed and no further byte is waiting.
-        bool idle = now_ns() - m_last_input_ns >= escape_timeout_ns;
+        bool idle = now_ns() - m_last_input_ns >= escape_timeout_ns();
         if (idle && input_waiting()) {
             read_terminal();
             continue;
@@ -159,8 +160,24 @@ void ResidentRelay::process_input(pc::Machine& pc) {
             m_escape_pending = true;
             break;
         }
-        if (piece.result == DecodeResult::Key) {
+        bool alt_key = piece.result == DecodeResult::Key &&
+                       std::find(piece.codes().begin(), piece.codes().end(), pc::alt_make) != piece.codes().end();
+        if (alt_key && !m_popup.active()) {
+            // The hot key may open the window: not in the middle of an update the
+            // program has begun (for a while), nor on a terminal it does not fit.
+            if (m_scanner.in_synchronized_update()) {
+                if (m_alt_key_since_ns == 0) m_alt_key_since_ns = now_ns();
+                if (now_ns() - m_alt_key_since_ns < synchronized_update_wait_ms * ns_per_ms) break;
+            }
+            m_alt_key_since_ns = 0;
+            if (popup_may_open()) m_popup.project(pc, m_mirror);
+        }
+        if (piece.result == DecodeResult::Key && (m_popup.active() || !alt_key)) {
             pass_key(pc, piece);
+            render_popup(pc);
+        } else if (m_popup.active()) {
+            if (m_held_input.room() < piece.byte_count) break;
+            m_held_input.push(bytes_of(input, piece.byte_count));
         } else {
             m_to_program.push(bytes_of(input, piece.byte_count));
         }
@@ -168,6 +185,30 @@ void ResidentRelay::process_input(pc::Machine& pc) {
         m_input_size -= piece.byte_count;
     }
     write_program();
+}
+
+std::int64_t ResidentRelay::escape_timeout_ns() const {
+    return (m_popup.active() ? window_escape_timeout_ms : relay_escape_timeout_ms) * ns_per_ms;
+}
+
+bool ResidentRelay::popup_may_open() const {
+    TerminalSize size = m_mirror.size();
+    return size.columns >= min_columns && size.rows >= popup_min_rows;
+}
+
+// What the window changed goes to the terminal; once it has closed, the input
+// that waited for it goes to the program, and a resize takes effect.
+void ResidentRelay::render_popup(pc::Machine& pc) {
+    std::string_view bytes = m_popup.render(pc, m_mirror, m_scanner.modes());
+    if (!bytes.empty()) m_to_terminal.push(bytes);
+    if (m_popup.active()) return;
+    while (!m_held_input.empty() && m_to_program.room() >= m_held_input.front().size()) {
+        std::span<const std::uint8_t> held = m_held_input.front();
+        m_to_program.push(held);
+        m_held_input.pop(held.size());
+    }
+    if (m_pending_columns) pc.set_column_count(static_cast<std::uint8_t>(m_pending_columns));
+    m_pending_columns = 0;
 }
 
 void ResidentRelay::pass_key(pc::Machine& pc, const DecodedKey& key) {
@@ -300,7 +341,15 @@ void ResidentRelay::resize(pc::Machine& pc) {
     m_child.resize(*size);
     m_mirror.resize(*size);
     m_scanner.set_rows(size->rows);
-    pc.set_column_count(static_cast<std::uint8_t>(text_columns_for(size->columns)));
+    int columns = text_columns_for(size->columns);
+    if (m_popup.active()) {
+        // Text memory keeps its row length while the window is open.
+        m_pending_columns = columns;
+        m_popup.invalidate();
+        render_popup(pc);
+    } else {
+        pc.set_column_count(static_cast<std::uint8_t>(columns));
+    }
 }
 
 void ResidentRelay::reap_child() {

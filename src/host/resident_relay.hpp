@@ -13,6 +13,7 @@
 #include "host/byte_queue.hpp"
 #include "host/key_decoder.hpp"
 #include "host/output_scanner.hpp"
+#include "host/popup_screen.hpp"
 #include "host/pty_child.hpp"
 #include "host/screen_mirror.hpp"
 #include "host/system_failure.hpp"
@@ -23,12 +24,14 @@ namespace host {
 
 class TerminalSocketServer;
 
-inline constexpr int relay_escape_timeout_ms = 10;  // a vim user's ESC must not wait
+inline constexpr int relay_escape_timeout_ms = 10;   // a vim user's ESC must not wait
+inline constexpr int window_escape_timeout_ms = 100; // over ssh ESC and its key may come apart
+inline constexpr int synchronized_update_wait_ms = 300;  // the hot key waits at most this for an update's end
 
 class ResidentRelay : public pc::EventSource {
 public:
     ResidentRelay(int input_fd, int output_fd, ResizePipe& resize, SignalPipe& signals, PtyChild& child,
-                  ScreenMirror& mirror);
+                  ScreenMirror& mirror, PopupScreen& popup);
 
     // The copy's socket, served while it is loaded; null when there is none.
     void set_socket(TerminalSocketServer* socket) { m_socket = socket; }
@@ -64,6 +67,9 @@ private:
     void read_terminal();
     void process_input(pc::Machine& pc);
     void pass_key(pc::Machine& pc, const DecodedKey& key);
+    bool popup_may_open() const;
+    std::int64_t escape_timeout_ns() const;
+    void render_popup(pc::Machine& pc);
     void read_program(pc::Machine& pc);
     void read_program_plainly();  // at the end: no INT 10h, no mirror
     void hand_on(pc::Machine& pc, std::span<const std::uint8_t> bytes, bool at_ground);
@@ -82,6 +88,9 @@ private:
     SignalPipe& m_signals;
     PtyChild& m_child;
     ScreenMirror& m_mirror;
+    PopupScreen& m_popup;
+    int m_pending_columns = 0;           // a resize while the window is open waits for its close
+    std::int64_t m_alt_key_since_ns = 0; // an ALT key waiting for a synchronized update's end
     TerminalSocketServer* m_socket = nullptr;
     std::optional<SystemFailure> m_failure;
 
@@ -102,7 +111,8 @@ private:
     bool m_key_written = true;
 
     ByteQueue<64 * 1024> m_to_program;
-    ByteQueue<128 * 1024> m_to_terminal;
+    ByteQueue<64 * 1024> m_held_input;    // what is no key, while the window is open
+    ByteQueue<512 * 1024> m_to_terminal;  // a chunk of output and a whole drawing of the window
     OutputScanner m_scanner;
     std::array<std::uint8_t, pty_read_size> m_output{};
     std::size_t m_output_size = 0;     // read from the pty, not yet handed on

@@ -78,6 +78,22 @@ constexpr Table true_colour_sequences = build_table(ColourMode::TrueColour);
 
 }  // namespace
 
+int nearest_cga_colour(int red, int green, int blue, int count) {
+    int best = 0;
+    int best_distance = 1 << 30;
+    for (int c = 0; c < count; ++c) {
+        int dr = red - cga_rgb[c].red, dg = green - cga_rgb[c].green, db = blue - cga_rgb[c].blue;
+        int distance = dr * dr + dg * dg + db * db;
+        if (distance < best_distance) {
+            best = c;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+int cga_colour_of_ansi(int ansi) { return ansi_colour(ansi & 0x07) | (ansi & 0x08); }
+
 ColourMode colour_mode_from(const char* colorterm) {
     if (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
         return ColourMode::TrueColour;

@@ -14,5 +14,9 @@ ColourMode colour_mode_from(const char* colorterm);
 // Sets every rendition of the attribute from a clean state: foreground bits 0-3,
 // background bits 4-6, blink bit 7.
 std::string_view sgr_sequence(std::uint8_t attribute, ColourMode mode);
+// The CGA colour, among the first `count` (8 or 16), nearest to an RGB colour.
+int nearest_cga_colour(int red, int green, int blue, int count);
+// The CGA colour of an ANSI colour number 0..15 (the bit orders differ).
+int cga_colour_of_ansi(int ansi);
 
 }  // namespace host

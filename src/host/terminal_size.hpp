@@ -16,6 +16,7 @@ struct TerminalSize {
 
 inline constexpr int min_columns = 80;
 inline constexpr int min_rows = 25;
+inline constexpr int popup_min_rows = 24;  // the PC screen's last row is not shown there
 inline constexpr int max_text_columns = 132;  // the widest text mode
 
 // The column count the BIOS reports for a terminal this wide.

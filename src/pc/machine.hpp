@@ -84,6 +84,11 @@ public:
         return read_byte(text_segment(), static_cast<std::uint16_t>(cell_offset(column, row) + 1));
     }
 
+    void set_cell(int column, int row, std::uint8_t character, std::uint8_t attribute) {
+        write_byte(text_segment(), cell_offset(column, row), character);
+        write_byte(text_segment(), static_cast<std::uint16_t>(cell_offset(column, row) + 1), attribute);
+    }
+
     // Ports 60h (scan code), 61h (keyboard acknowledge), 20h (end of interrupt).
     std::uint8_t in(std::uint16_t port) const;
     void out(std::uint16_t port, std::uint8_t value);

@@ -36,7 +36,7 @@ public:
         m_started = m_started && !m_resize.open() && !m_signals.open({SIGCHLD, SIGHUP, SIGTERM, SIGINT}) &&
                     !m_child.start("/bin/sh", mode, {columns, rows}, arguments);
         m_relay = std::make_unique<host::ResidentRelay>(m_terminal.terminal(), m_terminal.terminal(), m_resize,
-                                                        m_signals, m_child, *m_mirror);
+                                                        m_signals, m_child, *m_mirror, *m_popup);
         m_link.attach(m_relay.get());
         m_machine.set_events(*m_relay);
     }
@@ -83,6 +83,7 @@ private:
     host::SignalPipe m_signals;
     host::PtyChild m_child;
     std::unique_ptr<host::ScreenMirror> m_mirror;
+    std::unique_ptr<host::PopupScreen> m_popup = std::make_unique<host::PopupScreen>(host::ColourMode::Palette16);
     std::unique_ptr<host::ResidentRelay> m_relay;
     std::string m_script;
     std::thread m_thread;

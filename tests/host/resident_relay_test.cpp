@@ -67,8 +67,8 @@ TEST(RelayInput, TheHotKeyIsSwallowedAndItsWindowsKeysToo) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     run.terminal().type("42");  // typed into the calculator
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    run.terminal().type("\x1b");  // ESC closes it
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    run.terminal().type("\x1b");  // ESC closes it, once its time-out in the window has passed
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     run.terminal().type("b");
     EXPECT_EQ(run.wait(), 0);
     EXPECT_EQ(file_text(file), "ab");

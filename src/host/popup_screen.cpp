@@ -1,0 +1,284 @@
+// Projection, drawing and painting back. The drawing never uses the terminal's
+// saved cursor (the program may rely on its own), and puts aside only the modes
+// that would move or change what it writes: origin mode, insert mode, a graphic
+// character set.
+#include "host/popup_screen.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <vterm.h>
+
+#include "host/cp437_glyphs.hpp"
+#include "host/decimal_text.hpp"
+
+namespace host {
+
+namespace {
+
+constexpr std::uint32_t wide_continuation = static_cast<std::uint32_t>(-1);  // libvterm's right half
+
+// The nearest PC colour of a libvterm colour: 16 for a foreground, 8 for a background.
+int pc_colour(VTermScreen* screen, VTermColor colour, int count, int default_colour) {
+    if ((count == 16 && VTERM_COLOR_IS_DEFAULT_FG(&colour)) || (count == 8 && VTERM_COLOR_IS_DEFAULT_BG(&colour))) {
+        return default_colour;
+    }
+    if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16) {
+        return cga_colour_of_ansi(colour.indexed.idx) & (count - 1);
+    }
+    vterm_screen_convert_color_to_rgb(screen, &colour);
+    return nearest_cga_colour(colour.rgb.red, colour.rgb.green, colour.rgb.blue, count);
+}
+
+std::uint8_t pc_attribute(VTermScreen* screen, const VTermScreenCell& cell) {
+    int foreground = pc_colour(screen, cell.fg, 16, 0x07);
+    int background = pc_colour(screen, cell.bg, 8, 0x00);
+    if (cell.attrs.reverse) std::swap(foreground, background), background &= 0x07;
+    return static_cast<std::uint8_t>(background << 4 | foreground);
+}
+
+std::size_t utf8(char32_t c, char* out) {
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+}  // namespace
+
+void PopupScreen::append(std::string_view bytes) {
+    assert(m_out_size + bytes.size() <= capacity);
+    std::memcpy(m_out.data() + m_out_size, bytes.data(), bytes.size());
+    m_out_size += bytes.size();
+}
+
+void PopupScreen::append_number(int n) { m_out_size += write_decimal(m_out.data() + m_out_size, n); }
+
+void PopupScreen::move_to(int column, int row) {
+    if (column == m_cursor_column && row == m_cursor_row) return;
+    append("\x1b[");
+    append_number(row + 1);
+    append(";");
+    append_number(column + 1);
+    append("H");
+    m_cursor_column = column;
+    m_cursor_row = row;
+}
+
+void PopupScreen::project(pc::Machine& pc, ScreenMirror& mirror) {
+    mirror.catch_up();
+    VTermScreen* screen = mirror.screen();
+    TerminalSize size = mirror.size();
+    m_columns = std::min(static_cast<int>(pc.column_count()), columns);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < m_columns; ++column) {
+            Cell c;
+            if (row < size.rows && column < size.columns) {
+                VTermScreenCell cell{};
+                vterm_screen_get_cell(screen, {row, column}, &cell);
+                std::uint32_t code = cell.chars[0];
+                c.character = code == wide_continuation ? ' ' : cp437_character_for(code);
+                c.attribute = pc_attribute(screen, cell);
+            }
+            pc.set_cell(column, row, c.character, c.attribute);
+            m_projection[static_cast<std::size_t>(row * columns + column)] = c;
+        }
+    }
+    m_drawn.reset();
+    m_active = true;
+}
+
+// SGR from a clean state; colours in the program's own form where it can be
+// told (the 8 and 16 colours as 30..37 and 90..97), else 256 or RGB.
+void PopupScreen::append_pen(const Pen& pen) {
+    append("\x1b[0");
+    if (pen.bold) append(";1");
+    if (pen.italic) append(";3");
+    if (pen.underline == VTERM_UNDERLINE_SINGLE) append(";4");
+    if (pen.underline == VTERM_UNDERLINE_DOUBLE) append(";21");
+    if (pen.underline == VTERM_UNDERLINE_CURLY) append(";4:3");
+    if (pen.blink) append(";5");
+    if (pen.reverse) append(";7");
+    if (pen.strike) append(";9");
+    for (bool foreground : {true, false}) {
+        const VTermColor& c = foreground ? pen.foreground : pen.background;
+        if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) continue;
+        if (VTERM_COLOR_IS_INDEXED(&c)) {
+            int index = c.indexed.idx;
+            append(";");
+            if (index < 8) {
+                append_number((foreground ? 30 : 40) + index);
+            } else if (index < 16) {
+                append_number((foreground ? 90 : 100) + index - 8);
+            } else {
+                append(foreground ? "38;5;" : "48;5;");
+                append_number(index);
+            }
+        } else {
+            append(foreground ? ";38;2;" : ";48;2;");
+            append_number(c.rgb.red);
+            append(";");
+            append_number(c.rgb.green);
+            append(";");
+            append_number(c.rgb.blue);
+        }
+    }
+    append("m");
+}
+
+void PopupScreen::paint_from_mirror(const ScreenMirror& mirror, int column, int row) {
+    VTermScreen* screen = mirror.screen();
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen, {row, column}, &cell);
+    if (cell.chars[0] == wide_continuation && column > 0) {
+        // The right half of a wide character: the whole character is painted.
+        --column;
+        vterm_screen_get_cell(screen, {row, column}, &cell);
+    }
+    int width = std::max(1, static_cast<int>(cell.width));
+    bool covers_window = width == 2 && column + 1 < columns && m_drawn[static_cast<std::size_t>(row * columns + column + 1)];
+    move_to(column, row);
+    append_pen({cell.attrs.bold != 0, cell.attrs.italic != 0, cell.attrs.blink != 0, cell.attrs.reverse != 0,
+                cell.attrs.strike != 0, static_cast<int>(cell.attrs.underline), cell.fg, cell.bg});
+    m_attribute = -1;
+    char bytes[4];
+    if (covers_window) {
+        append(" ");  // half of it would be under the window: a blank until the window goes
+        width = 1;
+    } else if (cell.chars[0] == 0) {
+        // Never written since it was erased: erased again, not written with a blank,
+        // so that it is the same cell to the terminal.
+        append("\x1b[X");
+        m_cursor_column = -1;
+        return;
+    } else {
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+            append({bytes, utf8(cell.chars[i], bytes)});
+        }
+    }
+    m_cursor_column = column + width;
+    if (m_cursor_column >= mirror.size().columns) m_cursor_row = -1;  // the terminal waits to wrap
+}
+
+void PopupScreen::begin_drawing(const OutputScanner::Modes& modes) {
+    append("\x1b[?25l");
+    if (modes.origin) append("\x1b[?6l");
+    if (modes.insert) append("\x1b[4l");
+    if (modes.g0 != 'B') append("\x1b(B");
+    if (modes.shift_out) append("\x0f");
+    m_cursor_column = m_cursor_row = m_attribute = -1;
+}
+
+void PopupScreen::end_drawing(const ScreenMirror& mirror, const OutputScanner::Modes& modes) {
+    char designation[3] = {'\x1b', '(', static_cast<char>(modes.g0)};
+    if (modes.g0 != 'B') append({designation, 3});
+    if (modes.shift_out) append("\x0e");
+    if (modes.insert) append("\x1b[4h");
+    if (modes.origin) append("\x1b[?6h");
+    VTermState* state = vterm_obtain_state(mirror.vterm());
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(state, &cursor);
+    m_cursor_column = m_cursor_row = -1;
+    move_to(cursor.col, cursor.row - (modes.origin ? modes.scroll_region_top - 1 : 0));
+    // The program's pen, as the next character it writes would have it.
+    auto attribute = [state](VTermAttr a) {
+        VTermValue v{};
+        vterm_state_get_penattr(state, a, &v);
+        return v;
+    };
+    append_pen({attribute(VTERM_ATTR_BOLD).boolean != 0, attribute(VTERM_ATTR_ITALIC).boolean != 0,
+                attribute(VTERM_ATTR_BLINK).boolean != 0, attribute(VTERM_ATTR_REVERSE).boolean != 0,
+                attribute(VTERM_ATTR_STRIKE).boolean != 0, attribute(VTERM_ATTR_UNDERLINE).number,
+                attribute(VTERM_ATTR_FOREGROUND).color, attribute(VTERM_ATTR_BACKGROUND).color});
+    if (mirror.cursor_visible()) append("\x1b[?25h");
+}
+
+// A line the window has left: erased whole and painted again from the mirror,
+// so that the terminal holds the very cells it had, written and erased alike.
+void PopupScreen::repaint_line(const ScreenMirror& mirror, int row) {
+    move_to(0, row);
+    append("\x1b[0m\x1b[2K");
+    m_attribute = -1;
+    VTermScreen* screen = mirror.screen();
+    for (int column = 0; column < mirror.size().columns; ++column) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen, {row, column}, &cell);
+        bool plain_erased = cell.chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && !cell.attrs.reverse;
+        if (cell.chars[0] == wide_continuation || plain_erased) continue;
+        paint_from_mirror(mirror, column, row);
+    }
+}
+
+std::string_view PopupScreen::render(const pc::Machine& pc, ScreenMirror& mirror, const OutputScanner::Modes& modes) {
+    m_out_size = 0;
+    if (!m_active) return {};
+    mirror.catch_up();
+    TerminalSize size = mirror.size();
+    int shown_columns = std::min(m_columns, size.columns);
+    int shown_rows = std::min(rows, size.rows);
+    bool drawing = false;
+    bool window_left = false;
+    for (int row = 0; row < rows; ++row) {
+        std::bitset<columns> paint;
+        bool window_on_line = false;
+        for (int column = 0; column < m_columns; ++column) {
+            std::size_t i = static_cast<std::size_t>(row * columns + column);
+            Cell memory{pc.cell_character(column, row), pc.cell_attribute(column, row)};
+            bool differs = memory != m_projection[i];
+            bool visible = row < shown_rows && column < shown_columns;
+            window_on_line = window_on_line || differs;
+            if (differs) {
+                if (visible && (!m_drawn[i] || m_shown[i] != memory || m_repaint_all)) {
+                    if (!drawing) begin_drawing(modes);
+                    drawing = true;
+                    move_to(column, row);
+                    if (memory.attribute != m_attribute) {
+                        append(sgr_sequence(memory.attribute, m_mode));
+                        m_attribute = memory.attribute;
+                    }
+                    append(cp437_glyph(memory.character));
+                    m_cursor_column = column + 1;
+                    if (m_cursor_column >= size.columns) m_cursor_row = -1;
+                }
+                m_drawn[i] = visible;
+                m_shown[i] = memory;
+            } else if (m_drawn[i] || (m_repaint_all && visible)) {
+                paint.set(static_cast<std::size_t>(column));
+                m_drawn[i] = false;
+            }
+        }
+        window_left = window_left || window_on_line;
+        if (paint.none() || row >= shown_rows) continue;
+        if (!drawing) begin_drawing(modes);
+        drawing = true;
+        if (!window_on_line) {
+            repaint_line(mirror, row);
+            continue;
+        }
+        for (int column = 0; column < m_columns; ++column) {
+            if (paint.test(static_cast<std::size_t>(column))) paint_from_mirror(mirror, column, row);
+        }
+    }
+    if (drawing) end_drawing(mirror, modes);
+    m_repaint_all = false;
+    if (!window_left) m_active = false;  // the program's screen is whole again
+    return {m_out.data(), m_out_size};
+}
+
+}  // namespace host
