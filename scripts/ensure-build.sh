@@ -1,25 +1,31 @@
 # Sourced by run.sh and test.sh: installs the Debian packages the build needs when
-# they are missing, then configures and builds into build/.
+# they are missing, then configures and builds. build_flavour, set before, chooses
+# the build: release (the default) into build/, sanitize into build-asan/, a Debug
+# build with clang and the address and undefined-behaviour sanitizers.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_dir="$top/build"
-packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev tmux)
+source "$top/scripts/ensure-packages.sh"
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing Debian packages: ${missing[*]}" >&2
-  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >&2
-fi
+case "${build_flavour:-release}" in
+  release)
+    build_dir="$top/build"
+    configuration=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  sanitize)
+    build_dir="$top/build-asan"
+    configuration=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTALLYPOP_SANITIZE=ON -DTALLYPOP_BENCH=OFF) ;;
+  *)
+    echo "unknown build_flavour: $build_flavour" >&2
+    exit 2 ;;
+esac
 
-werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
-if [ ! -f "$build_dir/build.ninja" ]; then
-  cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYPOP_WERROR=$werror >&2
+# CI configures on every run, so that warnings are errors whatever an existing
+# build tree was configured with; elsewhere an existing tree keeps its settings.
+generator=()
+[ -f "$build_dir/CMakeCache.txt" ] || generator=(-G Ninja)
+if [ "${CI:-}" = "true" ]; then
+  cmake -S "$top" -B "$build_dir" "${generator[@]}" "${configuration[@]}" -DTALLYPOP_WERROR=ON >&2
+elif [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  cmake -S "$top" -B "$build_dir" "${generator[@]}" "${configuration[@]}" -DTALLYPOP_WERROR=OFF >&2
 fi
 cmake --build "$build_dir" >&2

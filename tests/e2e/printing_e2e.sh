@@ -23,13 +23,13 @@ listing_to_a_file() {
     e2e_wait_for print " FLOAT CALCULATOR "
     enter_formulas print
     e2e_send print M-g
-    local deadline=$(( $(e2e_now_ms) + E2E_TIMEOUT_MS ))
-    while [ "$(stat -c %s "$file")" -lt $(( 5 + $(stat -c %s "$expected") )) ] && [ "$(e2e_now_ms)" -lt "$deadline" ]; do
-        sleep 0.05
-    done
+    # A key typed after ALT-G is taken only once the printing step has ended, so the
+    # screen that shows it shows that step's last message line, and the file is whole.
+    e2e_send print -l 7
+    e2e_wait_text_at print 29 8 "$(e2e_pad '7▄' 40)"
+    e2e_expect_eq "$(e2e_text_at print 13 7 27)" "$(e2e_repeat ' ' 27)" "the message line after printing" print
     { printf 'kept\n'; cat "$expected"; } | cmp -s - "$file" ||
         e2e_fail "the file does not hold what was there before and then the listing" print
-    if e2e_screen print | grep -qE "PRINTER|PRINTING"; then e2e_fail "a message is left on the message line" print; fi
     e2e_send print Escape
     e2e_wait_exit print
     e2e_expect_eq "$E2E_EXIT_CODE" 0 "exit code" print

@@ -1,12 +1,17 @@
 #include "pc/testing/scripted_source.hpp"
 
+#include <gtest/gtest.h>
+
 #include "pc/us_keyboard.hpp"
 
 namespace pc::testing {
 
 void ScriptedSource::type_character(char c) {
     auto press = key_for_character(c);
-    if (!press) return;
+    if (!press) {
+        ADD_FAILURE() << "no key types the character " << ::testing::PrintToString(c);
+        return;
+    }
     if (press->shifted) key(left_shift_make);
     key(press->make);
     key(static_cast<std::uint8_t>(press->make | break_bit));

@@ -12,7 +12,8 @@ namespace pc::testing {
 class ScriptedSource : public EventSource {
 public:
     void key(std::uint8_t scan_code) { m_events.push_back({Kind::Key, scan_code, {}}); }
-    // The make and break codes that type c on a US keyboard, shifts included.
+    // The make and break codes that type c on a US keyboard, shifts included; a
+    // character no key types fails the test and scripts nothing.
     void type_character(char c);
     void press_alt() { key(0x38); }
     void release_alt() { key(0xB8); }

@@ -3,7 +3,10 @@
 #include "startup/testing/foreground_run.hpp"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "pc/us_keyboard.hpp"
 #include "startup/key_loop.hpp"
@@ -34,7 +37,14 @@ void press(pc::testing::ScriptedSource& script, std::uint8_t make, bool extended
     script.key(static_cast<std::uint8_t>(make | pc::break_bit));
 }
 
-// One named key; false when the name is none of ours.
+const NamedKey* find_named(std::string_view name) {
+    for (const NamedKey& k : named_keys) {
+        if (name == k.name) return &k;
+    }
+    return nullptr;
+}
+
+// One named key; false, with nothing scripted, when the name is none of ours.
 bool script_named(pc::testing::ScriptedSource& script, std::string_view name) {
     if (name == "alt") {
         script.press_alt();
@@ -44,40 +54,44 @@ bool script_named(pc::testing::ScriptedSource& script, std::string_view name) {
         script.release_alt();
         return true;
     }
-    bool alt = name.starts_with("alt-");
-    bool shift = name.starts_with("shift-");
-    std::string_view rest = alt ? name.substr(4) : shift ? name.substr(6) : name;
+    const bool alt = name.starts_with("alt-");
+    const bool shift = name.starts_with("shift-");
+    const std::string_view rest = alt ? name.substr(4) : shift ? name.substr(6) : name;
+    const NamedKey* named = find_named(rest);
+    // With a modifier, one character names its key: <alt-a>, <alt-1>.
+    const bool character = named == nullptr && (alt || shift) && rest.size() == 1 &&
+                           pc::key_for_character(rest[0]).has_value();
+    if (named == nullptr && !character) return false;
     if (alt) script.press_alt();
     if (shift) script.key(pc::left_shift_make);
-    bool known = false;
-    for (const NamedKey& k : named_keys) {
-        if (rest == k.name) {
-            press(script, k.make, k.extended);
-            known = true;
-        }
-    }
-    if (!known && rest.size() == 1 && (alt || shift)) {
+    if (named != nullptr) {
+        press(script, named->make, named->extended);
+    } else {
         script.type_character(rest[0]);
-        known = true;
     }
     if (shift) script.key(pc::left_shift_make | pc::break_bit);
     if (alt) script.release_alt();
-    return known;
+    return true;
 }
 
 }  // namespace
 
+// A "<" always opens a named key: an unclosed one or a name that is none of ours
+// fails the test, so that a mistyped name cannot pass as the characters it spells.
 void script_keys(pc::testing::ScriptedSource& script, const char* keys) {
     for (const char* p = keys; *p != '\0'; ++p) {
-        if (*p == '<') {
-            const char* close = std::strchr(p + 1, '>');
-            if (close != nullptr && close > p + 1 &&
-                script_named(script, std::string_view(p + 1, static_cast<std::size_t>(close - p - 1)))) {
-                p = close;
-                continue;
-            }
+        if (*p != '<') {
+            script.type_character(*p);
+            continue;
         }
-        script.type_character(*p);
+        const char* close = std::strchr(p + 1, '>');
+        if (close == nullptr) {
+            ADD_FAILURE() << "a \"<\" opens no named key in \"" << keys << "\"";
+            return;
+        }
+        const std::string_view name(p + 1, static_cast<std::size_t>(close - p - 1));
+        if (!script_named(script, name)) ADD_FAILURE() << "no key is named <" << name << "> in \"" << keys << "\"";
+        p = close;
     }
 }
 

@@ -33,6 +33,7 @@ public:
     // (X a character: <alt-a>, <alt-1>, <alt-tab>), <up> <down> <left> <right>
     // (the E0h cursor block), <shift-down>: ...; <alt> and </alt>: ALT alone
     // pressed and released. "\r" is ENTER, "\t" TAB, "\b" BACKSPACE, "\x1b" ESC.
+    // A name none of these, an unclosed "<" or a character no key types fails the test.
     void type(const char* keys);
     // Scan codes as they are, then key steps as for type().
     void scan_codes(std::initializer_list<std::uint8_t> codes);
