@@ -58,14 +58,18 @@ public:
     }
     PtyPair& terminal() { return m_terminal; }
     host::ScreenMirror& mirror() { return *m_mirror; }
-    // Reads what the relay wrote until `count` bytes came or `timeout_ms` passed.
-    std::string read_terminal(std::size_t count, int timeout_ms = 5000) {
+    // Reads what the relay wrote until `count` bytes came or `timeout_ms` passed,
+    // or, with `quiet_ms`, until nothing more came for that long after the first.
+    std::string read_terminal(std::size_t count, int timeout_ms = 5000, int quiet_ms = 0) {
         std::string bytes;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         char chunk[65536];
         while (bytes.size() < count && std::chrono::steady_clock::now() < deadline) {
             pollfd p{m_terminal.keyboard(), POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
+            if (::poll(&p, 1, quiet_ms > 0 ? quiet_ms : 20) <= 0) {
+                if (quiet_ms > 0 && !bytes.empty()) break;
+                continue;
+            }
             ssize_t n = ::read(m_terminal.keyboard(), chunk, sizeof chunk);
             if (n <= 0) break;
             bytes.append(chunk, static_cast<std::size_t>(n));

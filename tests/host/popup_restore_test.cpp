@@ -1,0 +1,150 @@
+// A pop-up over a program's screen gives it back exactly: everything the relay
+// wrote to the terminal, replayed into a second libvterm, leaves that screen,
+// its cursor and its pen as they were before the hot key.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+#include <vterm.h>
+
+#include "host/relay_fixture.hpp"
+
+namespace {
+
+using host_testing::RelayRun;
+
+constexpr int columns = 80;
+constexpr int rows = 24;
+
+// The user's terminal, as a second libvterm fed what the relay wrote.
+class Terminal {
+public:
+    Terminal() : m_vterm(vterm_new(rows, columns)) {
+        vterm_set_utf8(m_vterm, 1);
+        m_screen = vterm_obtain_screen(m_vterm);
+        vterm_screen_enable_altscreen(m_screen, 1);
+        vterm_screen_reset(m_screen, 1);
+    }
+    ~Terminal() { vterm_free(m_vterm); }
+    void feed(const std::string& bytes) { vterm_input_write(m_vterm, bytes.data(), bytes.size()); }
+
+    struct State {
+        std::vector<VTermScreenCell> cells;
+        VTermPos cursor{};
+        std::array<VTermValue, 9> pen{};
+    };
+    State state() const {
+        State s;
+        for (int row = 0; row < rows; ++row) {
+            for (int col = 0; col < columns; ++col) {
+                VTermScreenCell cell{};
+                vterm_screen_get_cell(m_screen, {row, col}, &cell);
+                s.cells.push_back(cell);
+            }
+        }
+        VTermState* state = vterm_obtain_state(m_vterm);
+        vterm_state_get_cursorpos(state, &s.cursor);
+        for (int a = VTERM_ATTR_BOLD; a <= VTERM_ATTR_BACKGROUND; ++a) {
+            vterm_state_get_penattr(state, static_cast<VTermAttr>(a), &s.pen[static_cast<std::size_t>(a - 1)]);
+        }
+        return s;
+    }
+    char32_t character_at(int col, int row) const {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(m_screen, {row, col}, &cell);
+        return cell.chars[0];
+    }
+
+private:
+    VTerm* m_vterm;
+    VTermScreen* m_screen;
+};
+
+void expect_same(const Terminal::State& a, const Terminal::State& b) {
+    for (std::size_t i = 0; i < a.cells.size(); ++i) {
+        const VTermScreenCell &x = a.cells[i], &y = b.cells[i];
+        SCOPED_TRACE(testing::Message() << "row " << i / columns << " column " << i % columns);
+        ASSERT_EQ(x.chars[0], y.chars[0]);
+        ASSERT_EQ(x.width, y.width);
+        ASSERT_TRUE(vterm_color_is_equal(&x.fg, &y.fg));
+        ASSERT_TRUE(vterm_color_is_equal(&x.bg, &y.bg));
+        ASSERT_EQ(x.attrs.bold, y.attrs.bold);
+        ASSERT_EQ(x.attrs.italic, y.attrs.italic);
+        ASSERT_EQ(x.attrs.underline, y.attrs.underline);
+        ASSERT_EQ(x.attrs.reverse, y.attrs.reverse);
+    }
+    EXPECT_EQ(a.cursor.row, b.cursor.row);
+    EXPECT_EQ(a.cursor.col, b.cursor.col);
+    for (int i : {VTERM_ATTR_BOLD, VTERM_ATTR_ITALIC, VTERM_ATTR_REVERSE}) {
+        EXPECT_EQ(a.pen[static_cast<std::size_t>(i - 1)].boolean, b.pen[static_cast<std::size_t>(i - 1)].boolean) << i;
+    }
+    EXPECT_EQ(a.pen[VTERM_ATTR_UNDERLINE - 1].number, b.pen[VTERM_ATTR_UNDERLINE - 1].number);
+    EXPECT_TRUE(vterm_color_is_equal(&a.pen[VTERM_ATTR_FOREGROUND - 1].color, &b.pen[VTERM_ATTR_FOREGROUND - 1].color));
+    EXPECT_TRUE(vterm_color_is_equal(&a.pen[VTERM_ATTR_BACKGROUND - 1].color, &b.pen[VTERM_ATTR_BACKGROUND - 1].color));
+}
+
+// On rows 0 to 9 the window's left edge (column 10) cuts a wide character in two.
+std::string lines_of_colour() {
+    std::string out;
+    for (int row = 0; row < rows - 1; ++row) {
+        out += "\x1b[3" + std::to_string(row % 8) + "m" + std::to_string(row) + " \x1b[1;4mbold\x1b[22;24m";
+        out += " \xe6\xbc\xa2\xe5\xad\x97 \x1b[38;5;208m256\x1b[38;2;10;200;30m rgb \x1b[3mitalic\x1b[0m";
+        out += std::string(static_cast<std::size_t>(row), '.') + "\r\n";
+    }
+    return out;
+}
+
+struct Case {
+    const char* what;
+    std::string screen;  // the program's output before the hot key
+};
+
+// What the program leaves: its cursor saved (DECSC) at row 5 column 5, then moved
+// on, with a pen of its own.
+const std::string saved_cursor_then_pen = "\x1b[5;5H\x1b" "7\x1b[20;30H\x1b[1;33;44m";
+
+TEST(PopupRestore, TheProgramsScreenCursorAndPenComeBack) {
+    const Case cases[] = {
+        {"colours, attributes and wide characters cut by the window's edge",
+         "\x1b[H\x1b[2J" + lines_of_colour() + saved_cursor_then_pen},
+        {"the alternate screen, a hidden cursor and a scroll region",
+         "\x1b[?1049h\x1b[H\x1b[2J\x1b[?25l" + lines_of_colour() + "\x1b[3;20r" + saved_cursor_then_pen},
+        {"origin mode, insert mode and the line-drawing set",
+         "\x1b[H\x1b[2J" + lines_of_colour() + "\x1b[4;18r\x1b[?6h\x1b[4h\x1b(0\x1b[2;7H" +
+             "\x1b" "7\x1b[3;4H\x1b[7m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The program writes its screen, waits for a key, then restores its own
+        // saved cursor and writes an X there.
+        std::string screen_file = std::string(::testing::TempDir()) + "screen" + std::to_string(::getpid());
+        { std::FILE* f = std::fopen(screen_file.c_str(), "wb"); std::fwrite(c.screen.data(), 1, c.screen.size(), f); std::fclose(f); }
+        RelayRun run("cat " + screen_file + "; head -c 1 >/dev/null; printf '\\0338X'", columns, rows);
+        ASSERT_TRUE(run.started());
+        run.start();
+        Terminal terminal;
+        terminal.feed(run.read_terminal(c.screen.size()));
+        Terminal::State before = terminal.state();
+
+        run.terminal().type("\x1b" "1");
+        terminal.feed(run.read_terminal(1 << 20, 1000, 50));
+        EXPECT_EQ(terminal.character_at(10, 5), U'\u2588');  // the window's corner is drawn
+        for (const char* keys : {"12+30\r", "\x1b" "f", "2*sin(30)\r", "\x1bm", "\x1b" "2", "\x1bm"}) {
+            run.terminal().type(keys);
+            terminal.feed(run.read_terminal(1 << 20, 1000, 50));
+        }
+        run.terminal().type("\x1b");  // the ESC key, once its time-out has passed
+        terminal.feed(run.read_terminal(1 << 20, 1000, 150));
+        expect_same(before, terminal.state());
+
+        run.terminal().type("z");
+        terminal.feed(run.read_terminal(1 << 20, 1000, 50));
+        EXPECT_EQ(run.wait(), 0);
+        VTermPos saved = c.screen.find("\x1b[?6h") != std::string::npos ? VTermPos{4, 6} : VTermPos{4, 4};
+        EXPECT_EQ(terminal.character_at(saved.col, saved.row), U'X') << "the program's saved cursor moved";
+        std::remove(screen_file.c_str());
+    }
+}
+
+}  // namespace
