@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "screen/message_table.hpp"
+#include "messages/message_state.hpp"
 
 namespace formula {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "screen/key_state.hpp"
-#include "screen/message_table.hpp"
+#include "messages/message_state.hpp"
 
 enum class ActiveCalculator : std::uint8_t { Programmers = 0, Float = 1 };
 
