@@ -13,6 +13,7 @@
 #include "programmer/programmer.hpp"
 #include "screen/attributes.hpp"
 #include "screen/cp437.hpp"
+#include "screen/popup.hpp"
 #include "screen/text_screen.hpp"
 
 using namespace floatcalc;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pc/machine.hpp"
+#include "screen/popup.hpp"
 
 namespace {
 

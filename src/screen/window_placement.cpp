@@ -4,6 +4,7 @@
 
 #include "floatcalc/float_calculator.hpp"
 #include "help/help.hpp"
+#include "screen/popup.hpp"
 #include "screen/text_screen.hpp"
 
 namespace {

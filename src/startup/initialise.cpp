@@ -4,6 +4,7 @@
 
 #include "floatcalc/float_calculator.hpp"
 #include "floatcalc/float_memories.hpp"
+#include "formula/angle_mode.hpp"
 #include "programmer/memories.hpp"
 #include "programmer/programmer.hpp"
 #include "screen/text_screen.hpp"

@@ -5,6 +5,7 @@
 #include "floatcalc/float_calculator.hpp"
 #include "programmer/programmer.hpp"
 #include "screen/keyboard.hpp"
+#include "screen/popup.hpp"
 #include "screen/text_screen.hpp"
 #include "startup/key_loop.hpp"
 
