@@ -12,30 +12,10 @@
 
 namespace {
 
-constexpr std::uint16_t divide_by_zero_code = 0x83;
-constexpr std::uint16_t overflow_code = 0x84;
-constexpr std::uint16_t invalid_code = 0x81;
-
-std::uint16_t fault_sub_code(formula::Fault fault) {
-    switch (fault) {
-    case formula::Fault::DivideByZero: return divide_by_zero_code;
-    case formula::Fault::Overflow: return overflow_code;
-    default: return invalid_code;
-    }
-}
-
-ErrorCode fault_message(std::uint16_t sub_code) {
-    switch (sub_code) {
-    case divide_by_zero_code: return ErrorCode::DivideByZero;
-    case overflow_code: return ErrorCode::CalculationOverflow;
-    default: return ErrorCode::FatalError;
-    }
-}
-
 // What a fault leaves: its message, the float calculator's entry line and answer empty.
 void recover_from_fault(Context& cx) {
     ResidentState& s = cx.state;
-    s.activation.message = fault_message(s.activation.fault_code);
+    s.activation.message = formula::fault_message(s.activation.fault);
     show_message(cx, s.activation.message);
     s.float_calc.answer_text.clear();
     s.entry_line.clear();
@@ -100,7 +80,7 @@ void run_foreground(Context& cx) {
 
 void raise_fault(Context& cx, formula::Fault fault) {
     ActivationState& a = cx.state.activation;
-    a.fault_code = fault_sub_code(fault);
+    a.fault = fault;
     assert(a.recovery_set && "a fault outside a guarded step");
     if (!a.recovery_set) std::abort();
     std::longjmp(a.recovery_point, -1);
