@@ -3,11 +3,13 @@
 #include "startup/interrupt_hooks.hpp"
 
 #include "floatcalc/float_calculator.hpp"
+#include "pc/keyboard_interface.hpp"
 #include "programmer/programmer.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/popup.hpp"
 #include "screen/text_screen.hpp"
 #include "startup/key_loop.hpp"
+#include "startup/status_windows.hpp"
 
 namespace {
 
@@ -18,15 +20,6 @@ constexpr std::uint8_t first_beyond_table = 0x54;
 constexpr std::uint8_t shift_and_ctrl_bits = 0x07;
 constexpr int narrowest_popup = 80;
 constexpr int widest_popup = 132;
-
-// Acknowledges the key to the keyboard interface and ends the interrupt; the scan
-// code never reaches the BIOS.
-void finish(pc::Machine& pc) {
-    std::uint8_t port61 = pc.in(0x61);
-    pc.out(0x61, static_cast<std::uint8_t>(port61 | 0x80));
-    pc.out(0x61, port61);
-    pc.out(0x20, 0x20);
-}
 
 void track_shifts(KeyState& k, std::uint8_t s) {
     switch (s) {
@@ -147,7 +140,7 @@ void keyboard_handler(pc::Machine& pc, pc::Registers& regs, void* self) {
         if (!resident || !hot_key_opens(cx, s)) return pc.pass_on(previous, regs);
         open_popup(cx);
     }
-    finish(pc);
+    pc::acknowledge_key_and_end(pc);  // the scan code never reaches the BIOS
 }
 
 void video_hook(pc::Machine& pc, pc::Registers& regs, void* self) {
@@ -161,7 +154,7 @@ void video_hook(pc::Machine& pc, pc::Registers& regs, void* self) {
 
 void tick_handler(pc::Machine& pc, pc::Registers& regs, void* self) {
     ResidentState& rs = *static_cast<ResidentState*>(self);
-    if (rs.residency.status_countdown != 0) --rs.residency.status_countdown;
+    count_status_tick(rs.residency);
     pc.pass_on(rs.residency.previous_handlers.tick, regs);
 }
 
