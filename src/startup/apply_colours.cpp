@@ -2,11 +2,10 @@
 #include "startup/apply_colours.hpp"
 
 #include "floatcalc/float_calculator.hpp"
+#include "screen/attributes.hpp"
 
 void apply_colours(Context& cx) {
-    const Settings& set = cx.state.settings;
-    cx.state.screen.window_attribute =
-        static_cast<Attribute>(set.background_colour * 16 + set.foreground_colour);
+    cx.state.screen.window_attribute = window_attribute_of(cx.state.settings);
     if (cx.state.activation.active_calculator == ActiveCalculator::Float) {
         draw_float_screen(cx);
         clear_float_results(cx);

@@ -5,6 +5,7 @@
 #include "floatcalc/float_calculator.hpp"
 #include "pc/keyboard_interface.hpp"
 #include "programmer/programmer.hpp"
+#include "screen/attributes.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/popup.hpp"
 #include "screen/text_screen.hpp"
@@ -38,8 +39,7 @@ void open_popup(Context& cx) {
     if (!s.screen.colour_adapter) {
         s.screen.window_attribute = s.screen.curtain_attribute = 0x07;
     } else if (!s.settings.monochrome) {
-        s.screen.window_attribute =
-            static_cast<Attribute>(s.settings.background_colour * 16 + s.settings.foreground_colour);
+        s.screen.window_attribute = window_attribute_of(s.settings);
         s.screen.curtain_attribute = s.settings.option_curtain_attribute;
     }
     s.residency.popup_active = true;
