@@ -2,8 +2,6 @@
 // the screen above a memory window.
 #include "screen/window_placement.hpp"
 
-#include "floatcalc/float_calculator.hpp"
-#include "help/help.hpp"
 #include "screen/popup.hpp"
 #include "screen/text_screen.hpp"
 
@@ -17,11 +15,6 @@ constexpr int bottom_limit_foreground = 23, bottom_limit_popup = 24;
 constexpr int right_limit_foreground = 77, right_limit_popup = 79;
 
 constexpr WindowRect parked_window{10, 70, 0, 10};
-
-bool memory_window_open(const ResidentState& st) {
-    return st.activation.active_calculator == ActiveCalculator::Float ? st.float_calc.memory_window_shown
-                                                                       : st.programmer.memory_display_shown;
-}
 
 bool at_limit(const WindowRect& w, int direction, bool popup) {
     switch (direction) {
@@ -48,13 +41,18 @@ bool step(ResidentState& st, int direction) {
 
 }  // namespace
 
-void move_window(Context& cx, int direction) {
+void move_window(Context& cx, int direction, const WindowMoveCalls& calls) {
     if (cx.state.help.help_shown) {
-        if (direction == up || direction == down) turn_help_page(cx, direction);
+        if (direction == up || direction == down) calls.turn_help_page(cx, direction);
         return;
     }
     if (memory_window_open(cx.state)) return;
-    if (step(cx.state, direction)) redraw_active_calculator(cx);
+    if (step(cx.state, direction)) redraw_window(cx, calls.redraw);
+}
+
+bool memory_window_open(const ResidentState& st) {
+    return st.activation.active_calculator == ActiveCalculator::Float ? st.float_calc.memory_window_shown
+                                                                       : st.programmer.memory_display_shown;
 }
 
 // Parking an already parked window (ALT-F between two open memory windows) keeps
@@ -75,4 +73,20 @@ void unpark_window(Context& cx) {
     ScreenState& s = cx.state.screen;
     s.window = s.saved_window;
     s.window_parked = false;
+}
+
+void toggle_memory_window(Context& cx, bool& shown, Operation redraw) {
+    shown = !shown;
+    if (shown) {
+        park_window(cx);
+    } else {
+        unpark_window(cx);
+        restore_screen(cx);
+    }
+    redraw_window(cx, redraw);
+}
+
+void redraw_window(Context& cx, Operation redraw) {
+    if (popup_open(cx.state)) restore_screen(cx);
+    redraw(cx);
 }

@@ -8,6 +8,7 @@
 #include "programmer/memories.hpp"
 #include "programmer/programmer.hpp"
 #include "screen/text_screen.hpp"
+#include "startup/active_calculator.hpp"
 #include "startup/interrupt_hooks.hpp"
 
 void initialise(Context& cx) {
@@ -68,7 +69,6 @@ void initialise(Context& cx) {
         clear_results(cx);
     } else {
         clear_float_results(cx);
-        st.activation.active_calculator = ActiveCalculator::Float;
-        float_key_step(cx);  // its first call draws the float calculator
+        activate_float_calculator(cx);
     }
 }

@@ -2,13 +2,12 @@
 // keys of a pop-up), the video hook, the timer tick and the multiplex handler.
 #include "startup/interrupt_hooks.hpp"
 
-#include "floatcalc/float_calculator.hpp"
 #include "pc/keyboard_interface.hpp"
-#include "programmer/programmer.hpp"
 #include "screen/attributes.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/popup.hpp"
 #include "screen/text_screen.hpp"
+#include "startup/active_calculator.hpp"
 #include "startup/key_loop.hpp"
 #include "startup/status_windows.hpp"
 
@@ -46,8 +45,7 @@ void open_popup(Context& cx) {
     s.help.help_shown = false;
     s.keys.left_shift_down = s.keys.right_shift_down = false;
     save_screen(cx);
-    if (s.activation.active_calculator == ActiveCalculator::Float) guarded_redraw(cx, redraw_float);
-    else redraw_programmer(cx);
+    redraw_active_calculator(cx);
 }
 
 // The keys while the calculator owns the keyboard: a foreground run, or a pop-up.

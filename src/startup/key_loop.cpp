@@ -2,13 +2,11 @@
 // step jumps back here; the step's frames hold only trivially destructible values.
 #include "startup/key_loop.hpp"
 
-#include <cassert>
-#include <cstdlib>
-
 #include "floatcalc/float_calculator.hpp"
-#include "programmer/programmer.hpp"
+#include "formula/formula_context.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/text_screen.hpp"
+#include "startup/active_calculator.hpp"
 
 namespace {
 
@@ -36,8 +34,7 @@ bool key_step(Context& cx) {
         a.current_key = static_cast<std::uint8_t>(*c);
         if (cx.state.keys.alt_down) a.current_key = static_cast<KeyCode>(a.current_key + key::alt);
     }
-    if (float_active) float_key_step(cx);
-    else programmer_key(cx, a.current_key);
+    active_calculator_key(cx);
     return true;
 }
 
@@ -54,7 +51,7 @@ bool guarded_key_step(Context& cx) {
     return true;
 }
 
-void guarded_redraw(Context& cx, void (*redraw)(Context&)) {
+void guarded_redraw(Context& cx, Operation redraw) {
     ActivationState& a = cx.state.activation;
     if (a.recovery_set) {  // inside a key step: its recovery point serves
         redraw(cx);
@@ -76,12 +73,4 @@ void run_foreground(Context& cx) {
     do {
         if (!guarded_key_step(cx)) return;
     } while (a.current_key != key::esc);
-}
-
-void raise_fault(Context& cx, formula::Fault fault) {
-    ActivationState& a = cx.state.activation;
-    a.fault = fault;
-    assert(a.recovery_set && "a fault outside a guarded step");
-    if (!a.recovery_set) std::abort();
-    std::longjmp(a.recovery_point, -1);
 }

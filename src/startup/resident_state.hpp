@@ -36,3 +36,7 @@ struct Context {
     ResidentState& state;
     pc::Machine& pc;
 };
+
+// An operation of a higher folder handed to a lower one, which may not name it: the
+// calculator's redraw a window move calls, the switch a calculator's ALT-F calls.
+using Operation = void (*)(Context& cx);

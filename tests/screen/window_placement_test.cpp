@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "help/help.hpp"
 #include "startup/testing/foreground_run.hpp"
 #include "startup/testing/state_bench.hpp"
 
 namespace {
+
+// The help's own page turn; no calculator is drawn on the bench.
+constexpr WindowMoveCalls bench_moves{turn_help_page, [](Context&) {}};
 
 struct Bench : testing_support::StateBench {
     explicit Bench(bool popup) {
@@ -17,7 +21,7 @@ struct Bench : testing_support::StateBench {
 
     const WindowRect& window() const { return state.screen.window; }
     void move(int direction, int times) {
-        for (int i = 0; i < times; ++i) move_window(cx, direction);
+        for (int i = 0; i < times; ++i) move_window(cx, direction, bench_moves);
     }
 };
 
