@@ -2,6 +2,8 @@
 // keys of a pop-up), the video hook, the timer tick and the multiplex handler.
 #include "startup/interrupt_hooks.hpp"
 
+#include <cassert>
+
 #include "pc/keyboard_interface.hpp"
 #include "screen/attributes.hpp"
 #include "screen/keyboard.hpp"
@@ -20,6 +22,11 @@ constexpr std::uint8_t first_beyond_table = 0x54;
 constexpr std::uint8_t shift_and_ctrl_bits = 0x07;
 constexpr int narrowest_popup = 80;
 constexpr int widest_popup = 132;
+
+// Interrupts arrive only in a wait, and no key step waits (guarded_key_step).
+void assert_outside_key_step([[maybe_unused]] const ResidentState& rs) {
+    assert(!rs.activation.recovery_set && "an interrupt inside a key step: the step waited");
+}
 
 void track_shifts(KeyState& k, std::uint8_t s) {
     switch (s) {
@@ -101,6 +108,7 @@ void remove_hooks(Context& cx) {
 
 void keyboard_handler(pc::Machine& pc, pc::Registers& regs, void* self) {
     ResidentState& rs = *static_cast<ResidentState*>(self);
+    assert_outside_key_step(rs);
     Context cx{rs, pc};
     ResidencyState& r = rs.residency;
     KeyState& k = rs.keys;
@@ -143,6 +151,7 @@ void keyboard_handler(pc::Machine& pc, pc::Registers& regs, void* self) {
 
 void video_hook(pc::Machine& pc, pc::Registers& regs, void* self) {
     ResidentState& rs = *static_cast<ResidentState*>(self);
+    assert_outside_key_step(rs);
     // An application writing while the window is open waits until it closes.
     if (rs.residency.popup_active) pc.run_until([&rs] { return !rs.residency.popup_active; });
     ++rs.residency.video_nesting;
@@ -152,6 +161,7 @@ void video_hook(pc::Machine& pc, pc::Registers& regs, void* self) {
 
 void tick_handler(pc::Machine& pc, pc::Registers& regs, void* self) {
     ResidentState& rs = *static_cast<ResidentState*>(self);
+    assert_outside_key_step(rs);
     count_status_tick(rs.residency);
     pc.pass_on(rs.residency.previous_handlers.tick, regs);
 }

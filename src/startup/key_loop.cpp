@@ -2,6 +2,8 @@
 // step jumps back here; the step's frames hold only trivially destructible values.
 #include "startup/key_loop.hpp"
 
+#include <cassert>
+
 #include "floatcalc/float_calculator.hpp"
 #include "formula/formula_context.hpp"
 #include "screen/keyboard.hpp"
@@ -22,13 +24,16 @@ void recover_from_fault(Context& cx) {
     draw_formula_cursor(cx);
 }
 
+// A float screen not drawn since the calculator became active is drawn without a key.
+bool step_takes_key(const ResidentState& s) {
+    return s.activation.active_calculator != ActiveCalculator::Float || s.float_calc.float_screen_drawn;
+}
+
 }  // namespace
 
 bool key_step(Context& cx) {
     ActivationState& a = cx.state.activation;
-    bool float_active = a.active_calculator == ActiveCalculator::Float;
-    // A float screen not drawn since the calculator became active: drawn without a key.
-    if (!float_active || cx.state.float_calc.float_screen_drawn) {
+    if (step_takes_key(cx.state)) {
         std::optional<char> c = read_key(cx);
         if (!c) return false;
         a.current_key = static_cast<std::uint8_t>(*c);
@@ -38,11 +43,18 @@ bool key_step(Context& cx) {
     return true;
 }
 
+// There is one recovery point, so a key step never waits: a wait runs interrupts,
+// and in a pop-up a keyboard interrupt runs a step of its own, whose recovery point
+// would overwrite this one. A foreground run's wait for its key therefore comes
+// before the recovery point is set; the handlers assert that no interrupt reaches
+// them while it is.
 bool guarded_key_step(Context& cx) {
     ActivationState& a = cx.state.activation;
+    assert(!a.recovery_set && "a key step inside a key step");
+    if (step_takes_key(cx.state) && !wait_for_key(cx)) return false;
     if (setjmp(a.recovery_point) == 0) {
         a.recovery_set = true;
-        bool stepped = key_step(cx);
+        bool stepped = key_step(cx);  // the key has come: read_key does not wait
         a.recovery_set = false;
         return stepped;
     }
