@@ -26,7 +26,9 @@ bool at_limit(const WindowRect& w, int direction, bool popup) {
     }
 }
 
-// One step in the direction; false at the limit.
+// One step in the direction; false at the limit. A window that steps has left the
+// parked place (it moves in the calculator whose memory window is closed), so the
+// next park saves the place it has come to.
 bool step(ResidentState& st, int direction) {
     WindowRect& w = st.screen.window;
     if (at_limit(w, direction, popup_open(st))) return false;
@@ -36,6 +38,7 @@ bool step(ResidentState& st, int direction) {
     w.bottom = static_cast<std::int8_t>(w.bottom + rows);
     w.left = static_cast<std::int8_t>(w.left + columns);
     w.right = static_cast<std::int8_t>(w.right + columns);
+    st.screen.window_parked = false;
     return true;
 }
 
@@ -55,8 +58,9 @@ bool memory_window_open(const ResidentState& st) {
                                                                        : st.programmer.memory_display_shown;
 }
 
-// Parking an already parked window (ALT-F between two open memory windows) keeps
-// the place saved first, so closing the memory window still brings the window back.
+// Parking a window that still stands parked (ALT-F between two open memory windows,
+// or into one with no move since) keeps the place saved first, so closing the
+// memory window still brings the window back.
 void park_window(Context& cx) {
     ScreenState& s = cx.state.screen;
     if (!s.window_parked) s.saved_window = s.window;
