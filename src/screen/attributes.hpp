@@ -9,6 +9,7 @@
 constexpr Attribute window_attribute_of(const Settings& set) {
     return static_cast<Attribute>(set.background_colour * 16 + set.foreground_colour);
 }
+
 // Nibbles exchanged, blink cleared: window titles and key bars.
 constexpr Attribute inverse_attribute(Attribute a) {
     return static_cast<Attribute>(((a >> 4) | (a << 4)) & 0x7F);
