@@ -2,9 +2,9 @@
 #include "floatcalc/answer_display.hpp"
 
 #include "floatcalc/float_fields.hpp"
+#include "floatcalc/float_formula.hpp"
 #include "formula/formula.hpp"
 #include "screen/text_screen.hpp"
-#include "startup/key_loop.hpp"
 
 void show_time_form(Context& cx, double value) {
     char text[formula::time_form_capacity];

@@ -2,12 +2,13 @@
 #pragma once
 #include "startup/resident_state.hpp"
 
-void float_key_step(Context& cx);
+// One key; ALT-F calls switch_calculator, which hands the window to the programmers'.
+void float_key_step(Context& cx, Operation switch_calculator);
 void draw_float_screen(Context& cx);
 void redraw_float(Context& cx);
 void prepare_answer(Context& cx);
 void draw_formula_cursor(Context& cx);
 void clear_float_results(Context& cx);
-// In a pop-up the saved screen first, then the active calculator drawn in full.
-void redraw_active_calculator(Context& cx);
-void close_help(Context& cx);
+// After a colour function: the window attribute rebuilt from the settings and, while
+// the float calculator is active, its screen drawn in the new colours, results cleared.
+void apply_colours(Context& cx);

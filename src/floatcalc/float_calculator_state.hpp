@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "formula/angle_mode.hpp"
-#include "formula/formula.hpp"
+#include "formula/formula_state.hpp"
 #include "pc/fixed_text.hpp"
 
 struct FloatCalculator {
@@ -14,7 +13,7 @@ struct FloatCalculator {
     FixedText<formula::answer_capacity - 1> answer_text;
     bool time_display = false;
     formula::AngleMode angle_mode = formula::AngleMode::Degrees;
-    double angle_factor = formula::angle_factor(formula::AngleMode::Degrees);
+    double angle_factor = formula::degrees_per_radian;
     bool memory_window_shown = false;
     bool float_screen_drawn = false;
 };

@@ -2,11 +2,14 @@
 // key step's recovery.
 #include "floatcalc/float_formula.hpp"
 
+#include <cassert>
+#include <csetjmp>
+#include <cstdlib>
+
+#include "floatcalc/float_calculator.hpp"
 #include "floatcalc/float_calculator_state.hpp"
 #include "formula/formula.hpp"
 #include "pc/fixed_text.hpp"
-#include "startup/apply_colours.hpp"
-#include "startup/key_loop.hpp"
 
 namespace {
 
@@ -38,6 +41,14 @@ double evaluate_in_step(Context& cx, const char* text) {
     formula::Evaluation result = formula::evaluate(fx, formula_text.c_str());
     if (result.fault != formula::Fault::None) raise_fault(cx, result.fault);
     return result.value;
+}
+
+void raise_fault(Context& cx, formula::Fault fault) {
+    ActivationState& a = cx.state.activation;
+    a.fault = fault;
+    assert(a.recovery_set && "a fault outside a guarded step");
+    if (!a.recovery_set) std::abort();
+    std::longjmp(a.recovery_point, -1);
 }
 
 double evaluate_quietly(Context& cx, const char* text) {

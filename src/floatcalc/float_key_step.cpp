@@ -9,7 +9,6 @@
 #include "floatcalc/printing.hpp"
 #include "formula/angle_mode.hpp"
 #include "help/help.hpp"
-#include "programmer/programmer.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/text_screen.hpp"
 #include "screen/window_placement.hpp"
@@ -33,8 +32,8 @@ constexpr KeyCode first_typed = 0x20;
 constexpr KeyCode last_typed = 0x7A;
 constexpr int scroll_back = 1;
 constexpr int scroll_forward = 2;
-constexpr int previous_page = 1;
-constexpr int next_page = 2;
+
+constexpr WindowMoveCalls window_moves{turn_help_page, redraw_float};
 
 void type_character(Context& cx, char c) {
     if (!cx.state.entry_line.push_back(c)) return;  // the 40th character is ignored
@@ -58,18 +57,7 @@ void next_angle_mode(Context& cx) {
     FloatCalculator& f = cx.state.float_calc;
     f.angle_mode = formula::next_angle_mode(f.angle_mode);
     f.angle_factor = formula::angle_factor(f.angle_mode);
-    redraw_active_calculator(cx);  // the previous formula again, in the new mode
-}
-
-void leave_for_programmers(Context& cx) {
-    ResidentState& s = cx.state;
-    s.activation.active_calculator = ActiveCalculator::Programmers;
-    s.float_calc.float_screen_drawn = false;
-    // The screen under the window is put back, or the window parked, before the
-    // programmers' screen is drawn in its place.
-    if (s.programmer.memory_display_shown) park_window(cx);
-    else restore_screen(cx);
-    clear_results(cx);  // clears the programmers' value and draws their screen
+    redraw_window(cx, redraw_float);  // the previous formula again, in the new mode
 }
 
 void print(Context& cx) {
@@ -90,18 +78,6 @@ void paste_answer(Context& cx) {
     if (pasted != ErrorCode::None) show_message(cx, pasted);
 }
 
-void toggle_memory_window(Context& cx) {
-    FloatCalculator& f = cx.state.float_calc;
-    f.memory_window_shown = !f.memory_window_shown;
-    if (f.memory_window_shown) {
-        park_window(cx);
-    } else {
-        unpark_window(cx);
-        restore_screen(cx);
-    }
-    redraw_active_calculator(cx);
-}
-
 void toggle_time_display(Context& cx) {
     FloatCalculator& f = cx.state.float_calc;
     f.time_display = !f.time_display;
@@ -109,7 +85,7 @@ void toggle_time_display(Context& cx) {
     else redraw_float(cx);
 }
 
-void act_on_key(Context& cx, KeyCode k) {
+void act_on_key(Context& cx, KeyCode k, Operation switch_calculator) {
     switch (k) {
     case key::backspace: backspace(cx); break;
     case key::tab:
@@ -119,15 +95,15 @@ void act_on_key(Context& cx, KeyCode k) {
     case key::enter: enter(cx); break;
     case key::alt_tab:
         clear_memories(cx);
-        redraw_active_calculator(cx);
+        redraw_window(cx, redraw_float);
         break;
     case alt_a: next_angle_mode(cx); break;
     case alt_d: scroll_history(cx, scroll_back); break;
     case alt_u: scroll_history(cx, scroll_forward); break;
-    case alt_f: leave_for_programmers(cx); break;
+    case alt_f: switch_calculator(cx); break;
     case alt_g: print(cx); break;
     case alt_k: paste_answer(cx); break;
-    case alt_m: toggle_memory_window(cx); break;
+    case alt_m: toggle_memory_window(cx, cx.state.float_calc.memory_window_shown, redraw_float); break;
     case alt_p: recall_previous_result(cx); break;
     case alt_s: toggle_time_display(cx); break;
     default:
@@ -139,7 +115,7 @@ void act_on_key(Context& cx, KeyCode k) {
 
 }  // namespace
 
-void float_key_step(Context& cx) {
+void float_key_step(Context& cx, Operation switch_calculator) {
     ResidentState& s = cx.state;
     KeyCode& k = s.activation.current_key;
     FloatCalculator& f = s.float_calc;
@@ -155,25 +131,17 @@ void float_key_step(Context& cx) {
     }
     if (s.keys.alt_down) k |= key::alt;
 
-    if (s.help.help_shown) {
-        if (k == '*' || k == '8') {
-            turn_help_page(cx, previous_page);
-            k = key::handled;
-        } else if (k == '@' || k == '2') {
-            turn_help_page(cx, next_page);
-            k = key::handled;
-        }
-    }
-    if (k >= key::alt_1 && k <= key::alt_4) move_window(cx, k & 0x0F);
+    if (help_page_key(cx, k)) k = key::handled;
+    if (k >= key::alt_1 && k <= key::alt_4) move_window(cx, k & 0x0F, window_moves);
     if (k == alt_h) {
         open_help(cx);
         k = key::handled;
     }
     // With help on the screen only its page keys, ALT-1, ALT-2, ALT-Q and ESC act.
     if (s.help.help_shown) {
-        if (k == alt_q) close_help(cx);
+        if (k == alt_q) close_help(cx, redraw_float);
         else if (k != key::esc) k = key::handled;
     }
 
-    act_on_key(cx, k);
+    act_on_key(cx, k, switch_calculator);
 }

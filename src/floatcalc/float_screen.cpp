@@ -1,5 +1,5 @@
 // The float calculator's screen: the window with its fixed texts, the value fields
-// and the entry cursor, and the full redraws.
+// and the entry cursor, and the full redraws, also in new colours.
 #include "floatcalc/float_calculator.hpp"
 
 #include <initializer_list>
@@ -10,9 +10,9 @@
 #include "floatcalc/float_memories.hpp"
 #include "formula/angle_mode.hpp"
 #include "formula/formula.hpp"
-#include "programmer/programmer.hpp"
 #include "screen/attributes.hpp"
 #include "screen/cp437.hpp"
+#include "screen/popup.hpp"
 #include "screen/text_screen.hpp"
 
 using namespace floatcalc;
@@ -43,11 +43,6 @@ void write_key_bar(Context& cx) {
     write_in_window(cx, bar_row, s.window.left + key_bar_offset,
                     cx.state.float_calc.memory_window_shown ? key_bar_memories : key_bar);
     s.window_attribute = window;
-}
-
-void redraw_in_full(Context& cx) {
-    if (cx.state.activation.active_calculator == ActiveCalculator::Float) redraw_float(cx);
-    else redraw_programmer(cx);
 }
 
 }  // namespace
@@ -118,15 +113,10 @@ void clear_float_results(Context& cx) {
     show_message(cx, ErrorCode::None);  // blanks the message line's 27 cells
 }
 
-void redraw_active_calculator(Context& cx) {
-    if (popup_open(cx.state)) restore_screen(cx);
-    redraw_in_full(cx);
-}
-
-void close_help(Context& cx) {
-    if (!cx.state.help.help_shown) return;
-    cx.state.screen.shadow_enabled = false;
-    restore_screen(cx);
-    redraw_in_full(cx);
-    cx.state.help.help_shown = false;
+void apply_colours(Context& cx) {
+    cx.state.screen.window_attribute = window_attribute_of(cx.state.settings);
+    if (cx.state.activation.active_calculator != ActiveCalculator::Float) return;
+    draw_float_screen(cx);
+    clear_float_results(cx);
+    draw_formula_cursor(cx);
 }

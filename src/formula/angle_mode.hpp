@@ -1,18 +1,16 @@
-// The three angle modes, their factors (units per radian, as stored) and their names.
+// The three angle modes' factors and names, and the order ALT-A steps through them.
 #pragma once
-#include <cstdint>
+#include "formula/formula_state.hpp"
 
 namespace formula {
 
-enum class AngleMode : std::uint8_t { Degrees = 0, Radians = 1, Gradient = 2 };
-
 constexpr double angle_factor(AngleMode mode) {
     switch (mode) {
-    case AngleMode::Degrees: return 57.29577951;
-    case AngleMode::Radians: return 1.0;
-    case AngleMode::Gradient: return 63.66197724;
+    case AngleMode::Degrees: return degrees_per_radian;
+    case AngleMode::Radians: return radians_per_radian;
+    case AngleMode::Gradient: return grads_per_radian;
     }
-    return 57.29577951;
+    return degrees_per_radian;
 }
 
 constexpr const char* angle_name(AngleMode mode) {

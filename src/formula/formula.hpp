@@ -6,10 +6,6 @@
 
 namespace formula {
 
-inline constexpr std::size_t formula_limit = 39;   // characters of the entry line
-// The answer text and its terminator: at most 21 characters, as in -1000000000.000000000
-// (-999999999.96 rounded to ten digits, with nine fixed places).
-inline constexpr std::size_t answer_capacity = 22;
 inline constexpr std::size_t time_form_capacity = 40;
 
 // Clears the message, evaluates the whole text (zero-terminated, any length; the

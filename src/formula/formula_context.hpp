@@ -4,27 +4,10 @@
 #include <array>
 #include <cstdint>
 
-#include "screen/message_table.hpp"
+#include "formula/formula_state.hpp"
+#include "messages/message_state.hpp"
 
 namespace formula {
-
-// Arithmetic faults: they abandon the whole evaluation at the operation that faulted.
-enum class Fault : std::uint8_t {
-    None,
-    DivideByZero,   // a zero divisor in a function's own arithmetic: message 2
-    Overflow,       // an overflowing + - * /, an integer conversion of 2^32 or more: message 5
-    Invalid,        // any other invalid operation, e.g. on a non-finite value: message 3
-};
-
-// Kept from one evaluation to the next and never reset.
-struct EngineState {
-    double last_top = 0.0;      // top of the operand stack after the latest token
-    double left_result = 0.0;   // the value last_top had before that; what sav stores
-};
-
-// Called by the colour functions after they changed a colour; the calculator
-// redraws itself in the new colours. May be left empty (tests, the eval command).
-using ApplyColoursFn = void (*)(void* self);
 
 struct FormulaContext {
     EngineState& engine;
@@ -38,6 +21,12 @@ struct FormulaContext {
     ApplyColoursFn apply_colours = nullptr;
     void* colours_self = nullptr;
 };
+
+inline FormulaContext FormulaState::context(ApplyColoursFn apply_colours, void* colours_self) {
+    return {engine,           message,           memories,          angle_factor,
+            fixed_places,     foreground_colour, background_colour, curtain_attribute,
+            apply_colours,    colours_self};
+}
 
 struct Evaluation {
     double value = 0.0;

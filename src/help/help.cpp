@@ -48,6 +48,26 @@ void turn_help_page(Context& cx, int direction) {
     draw_help_with_slashes(cx);
 }
 
+bool help_page_key(Context& cx, KeyCode key) {
+    if (!cx.state.help.help_shown) return false;
+    if (key == '8' || key == '*') {
+        turn_help_page(cx, previous_page);
+    } else if (key == '2' || key == '@') {
+        turn_help_page(cx, next_page);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void close_help(Context& cx, Operation redraw) {
+    if (!cx.state.help.help_shown) return;
+    cx.state.screen.shadow_enabled = false;
+    restore_screen(cx);
+    redraw(cx);
+    cx.state.help.help_shown = false;
+}
+
 // In a pop-up too the curtain covers the whole screen, calculator window included.
 void draw_help(Context& cx) {
     int item = cx.state.help.help_item;

@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "floatcalc/float_calculator.hpp"
 #include "programmer/number_text.hpp"
 #include "screen/cp437.hpp"
 #include "screen/text_screen.hpp"
@@ -59,19 +58,5 @@ void draw_memory_display(Context& cx) {
             NumberText text = c.radix == 10 ? signed_decimal_text(number) : word_text(number, c.radix);
             write_text(cx, c.column, row, a, text.c_str());
         }
-    }
-}
-
-void toggle_memory_display(Context& cx) {
-    ProgrammerState& p = cx.state.programmer;
-    p.memory_display_shown = !p.memory_display_shown;
-    if (p.memory_display_shown) {
-        park_window(cx);
-        redraw_active_calculator(cx);
-        draw_memory_display(cx);
-    } else {
-        unpark_window(cx);
-        restore_screen(cx);
-        redraw_active_calculator(cx);
     }
 }

@@ -4,6 +4,3 @@
 
 // Always at columns 0..79, rows 11..24, without a shadow.
 void draw_memory_display(Context& cx);
-// ALT-M: the window opened below the parked calculator, or closed and the calculator
-// put back where it stood.
-void toggle_memory_display(Context& cx);

@@ -3,7 +3,8 @@
 #include "screen/key_state.hpp"
 #include "startup/resident_state.hpp"
 
-void programmer_key(Context& cx, KeyCode key);
+// One key; ALT-F calls switch_calculator, which hands the window to the float calculator.
+void programmer_key(Context& cx, KeyCode key, Operation switch_calculator);
 // TAB: entry, accumulator, operator and value cleared, the screen drawn.
 void clear_results(Context& cx);
 void draw_programmer_screen(Context& cx);

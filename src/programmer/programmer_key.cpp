@@ -1,6 +1,5 @@
 // One key for the programmers' calculator: a waiting store or recall first, then the
 // help keys or the key table, then the entry refresh.
-#include "floatcalc/float_calculator.hpp"
 #include "help/help.hpp"
 #include "programmer/entry.hpp"
 #include "programmer/entry_field.hpp"
@@ -15,8 +14,7 @@
 
 namespace {
 
-constexpr int previous_page = 1;
-constexpr int next_page = 2;
+constexpr WindowMoveCalls window_moves{turn_help_page, redraw_programmer};
 
 bool is_window_key(KeyCode key) { return key >= key::alt_1 && key <= key::alt_4; }
 
@@ -24,15 +22,11 @@ void mark_handled(Context& cx) { cx.state.activation.current_key = key::handled;
 
 // While help covers the screen only the page keys, the window keys and ALT-Q act.
 void help_key(Context& cx, KeyCode key) {
-    if (key == '8' || key == '*') {
-        move_window(cx, previous_page);
-    } else if (key == '2' || key == '@') {
-        move_window(cx, next_page);
-    } else if (is_window_key(key)) {
-        move_window(cx, key & 0x0F);
+    if (is_window_key(key)) {
+        move_window(cx, key & 0x0F, window_moves);
     } else if (key == key::with_alt('q')) {
-        close_help(cx);
-    } else {
+        close_help(cx, redraw_programmer);
+    } else if (!help_page_key(cx, key)) {
         return;  // ESC among them: the loop ends the run
     }
     mark_handled(cx);
@@ -48,24 +42,13 @@ void paste_value(Context& cx) {
     if (cx.state.activation.message != ErrorCode::None) show_message(cx, cx.state.activation.message);
 }
 
-// ALT-F: the float calculator takes the window and draws itself at once.
-void switch_to_float(Context& cx) {
-    ResidentState& s = cx.state;
-    clear_float_results(cx);
-    s.activation.active_calculator = ActiveCalculator::Float;
-    if (s.float_calc.memory_window_shown) park_window(cx);
-    else restore_screen(cx);
-    s.float_calc.float_screen_drawn = false;  // so its step draws instead of reading a key
-    float_key_step(cx);
-}
-
-void table_key(Context& cx, KeyCode key) {
+void table_key(Context& cx, KeyCode key, Operation switch_calculator) {
     if (std::optional<ProgrammerOperator> op = operator_for_key(key)) {
         operator_key(cx, *op);
         return;
     }
     if (is_window_key(key)) {
-        move_window(cx, key & 0x0F);
+        move_window(cx, key & 0x0F, window_moves);
         return;
     }
     ProgrammerState& p = cx.state.programmer;
@@ -78,7 +61,7 @@ void table_key(Context& cx, KeyCode key) {
     case key::tab: clear_results(cx); break;
     case key::alt_tab:
         empty_memories(cx);
-        redraw_active_calculator(cx);
+        redraw_window(cx, redraw_programmer);
         break;
     case ',': p.shift_request = ShiftRequest::Left; break;
     case '.': p.shift_request = ShiftRequest::Right; break;
@@ -89,8 +72,8 @@ void table_key(Context& cx, KeyCode key) {
     case key::with_alt('s'): start_store(cx); break;
     case key::with_alt('l'): start_recall(cx); break;
     case key::with_alt('k'): paste_value(cx); break;
-    case key::with_alt('m'): toggle_memory_display(cx); break;
-    case key::with_alt('f'): switch_to_float(cx); break;
+    case key::with_alt('m'): toggle_memory_window(cx, p.memory_display_shown, redraw_programmer); break;
+    case key::with_alt('f'): switch_calculator(cx); break;
     case key::with_alt('h'): open_help(cx); break;
     default: type_entry_key(cx, key); break;
     }
@@ -98,7 +81,7 @@ void table_key(Context& cx, KeyCode key) {
 
 }  // namespace
 
-void programmer_key(Context& cx, KeyCode key) {
+void programmer_key(Context& cx, KeyCode key, Operation switch_calculator) {
     ResidentState& s = cx.state;
     ProgrammerState& p = s.programmer;
     if (p.store_pending) {
@@ -113,7 +96,7 @@ void programmer_key(Context& cx, KeyCode key) {
         // Marked before the table runs: ALT-F hands the step to the float calculator,
         // which must not see the key again.
         mark_handled(cx);
-        table_key(cx, key);
+        table_key(cx, key, switch_calculator);
     }
     if (!s.help.help_shown && s.activation.active_calculator == ActiveCalculator::Programmers) {
         refresh_entry(cx);

@@ -8,6 +8,7 @@
 #include "programmer/programmer.hpp"
 #include "programmer/value_lines.hpp"
 #include "screen/attributes.hpp"
+#include "screen/popup.hpp"
 #include "screen/text_screen.hpp"
 
 namespace {

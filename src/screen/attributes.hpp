@@ -3,6 +3,12 @@
 #include <cstdint>
 
 #include "screen/screen_state.hpp"
+#include "startup/settings_state.hpp"
+
+// The window attribute the settings' colours give.
+constexpr Attribute window_attribute_of(const Settings& set) {
+    return static_cast<Attribute>(set.background_colour * 16 + set.foreground_colour);
+}
 
 // Nibbles exchanged, blink cleared: window titles and key bars.
 constexpr Attribute inverse_attribute(Attribute a) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pc/machine.hpp"
+#include "screen/popup.hpp"
 
 namespace {
 
@@ -35,9 +36,14 @@ void deliver_key(Context& cx, std::uint8_t make) {
     k.key_ready = k.pending_key != key::no_key;
 }
 
+bool wait_for_key(Context& cx) {
+    const KeyState& k = cx.state.keys;
+    return popup_open(cx.state) || cx.pc.run_until([&k] { return k.key_ready; });
+}
+
 std::optional<char> read_key(Context& cx) {
     KeyState& k = cx.state.keys;
-    if (!popup_open(cx.state) && !cx.pc.run_until([&k] { return k.key_ready; })) return std::nullopt;
+    if (!wait_for_key(cx)) return std::nullopt;
     char c = k.pending_key;
     k.key_ready = false;
     if (k.left_shift_down || k.right_shift_down) {

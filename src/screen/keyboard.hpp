@@ -14,6 +14,9 @@ char translate_scan_code(std::uint8_t make);
 // run a key that arrives while one waits is dropped; in a pop-up it overwrites it.
 void deliver_key(Context& cx, std::uint8_t make);
 
+// In a foreground run, waits until the one-key buffer holds a key; false once events
+// end first. In a pop-up the key has come with the interrupt: no wait.
+bool wait_for_key(Context& cx);
 // Takes the waiting key (waiting for it in a foreground run) with the shift rule
 // applied; none once events end without a key.
 std::optional<char> read_key(Context& cx);

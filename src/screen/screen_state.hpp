@@ -29,7 +29,7 @@ struct ScreenState {
     bool show_divide_sign = false;
     WindowRect window;
     WindowRect saved_window;  // while the window is parked
-    bool window_parked = false;  // saved_window holds the place to go back to
+    bool window_parked = false;  // not moved since the last park: saved_window is where to go back
     std::uint8_t message_row = 2;
     std::uint8_t message_column = 3;
 };

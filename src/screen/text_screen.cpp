@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "messages/message_table.hpp"
 #include "pc/machine.hpp"
 #include "screen/attributes.hpp"
 #include "screen/cp437.hpp"

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "screen/message_table.hpp"
+#include "messages/message_state.hpp"
 #include "screen/screen_state.hpp"
 #include "startup/resident_state.hpp"
 

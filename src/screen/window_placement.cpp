@@ -2,8 +2,7 @@
 // the screen above a memory window.
 #include "screen/window_placement.hpp"
 
-#include "floatcalc/float_calculator.hpp"
-#include "help/help.hpp"
+#include "screen/popup.hpp"
 #include "screen/text_screen.hpp"
 
 namespace {
@@ -17,11 +16,6 @@ constexpr int right_limit_foreground = 77, right_limit_popup = 79;
 
 constexpr WindowRect parked_window{10, 70, 0, 10};
 
-bool memory_window_open(const ResidentState& st) {
-    return st.activation.active_calculator == ActiveCalculator::Float ? st.float_calc.memory_window_shown
-                                                                       : st.programmer.memory_display_shown;
-}
-
 bool at_limit(const WindowRect& w, int direction, bool popup) {
     switch (direction) {
     case up: return w.top <= 0;
@@ -32,7 +26,9 @@ bool at_limit(const WindowRect& w, int direction, bool popup) {
     }
 }
 
-// One step in the direction; false at the limit.
+// One step in the direction; false at the limit. A window that steps has left the
+// parked place (it moves in the calculator whose memory window is closed), so the
+// next park saves the place it has come to.
 bool step(ResidentState& st, int direction) {
     WindowRect& w = st.screen.window;
     if (at_limit(w, direction, popup_open(st))) return false;
@@ -42,22 +38,29 @@ bool step(ResidentState& st, int direction) {
     w.bottom = static_cast<std::int8_t>(w.bottom + rows);
     w.left = static_cast<std::int8_t>(w.left + columns);
     w.right = static_cast<std::int8_t>(w.right + columns);
+    st.screen.window_parked = false;
     return true;
 }
 
 }  // namespace
 
-void move_window(Context& cx, int direction) {
+void move_window(Context& cx, int direction, const WindowMoveCalls& calls) {
     if (cx.state.help.help_shown) {
-        if (direction == up || direction == down) turn_help_page(cx, direction);
+        if (direction == up || direction == down) calls.turn_help_page(cx, direction);
         return;
     }
     if (memory_window_open(cx.state)) return;
-    if (step(cx.state, direction)) redraw_active_calculator(cx);
+    if (step(cx.state, direction)) redraw_window(cx, calls.redraw);
 }
 
-// Parking an already parked window (ALT-F between two open memory windows) keeps
-// the place saved first, so closing the memory window still brings the window back.
+bool memory_window_open(const ResidentState& st) {
+    return st.activation.active_calculator == ActiveCalculator::Float ? st.float_calc.memory_window_shown
+                                                                       : st.programmer.memory_display_shown;
+}
+
+// Parking a window that still stands parked (ALT-F between two open memory windows,
+// or into one with no move since) keeps the place saved first, so closing the
+// memory window still brings the window back.
 void park_window(Context& cx) {
     ScreenState& s = cx.state.screen;
     if (!s.window_parked) s.saved_window = s.window;
@@ -74,4 +77,20 @@ void unpark_window(Context& cx) {
     ScreenState& s = cx.state.screen;
     s.window = s.saved_window;
     s.window_parked = false;
+}
+
+void toggle_memory_window(Context& cx, bool& shown, Operation redraw) {
+    shown = !shown;
+    if (shown) {
+        park_window(cx);
+    } else {
+        unpark_window(cx);
+        restore_screen(cx);
+    }
+    redraw_window(cx, redraw);
+}
+
+void redraw_window(Context& cx, Operation redraw) {
+    if (popup_open(cx.state)) restore_screen(cx);
+    redraw(cx);
 }

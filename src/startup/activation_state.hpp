@@ -4,8 +4,9 @@
 #include <csetjmp>
 #include <cstdint>
 
+#include "formula/formula_state.hpp"
+#include "messages/message_state.hpp"
 #include "screen/key_state.hpp"
-#include "screen/message_table.hpp"
 
 enum class ActiveCalculator : std::uint8_t { Programmers = 0, Float = 1 };
 
@@ -15,5 +16,5 @@ struct ActivationState {
     ErrorCode message = ErrorCode::None;
     std::jmp_buf recovery_point{};
     bool recovery_set = false;          // a guarded key step is running
-    std::uint16_t fault_code = 0;       // 83h divide by zero, 84h overflow, other: invalid
+    formula::Fault fault = formula::Fault::None;  // what the latest abandoned step ran into
 };

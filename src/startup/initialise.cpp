@@ -4,9 +4,11 @@
 
 #include "floatcalc/float_calculator.hpp"
 #include "floatcalc/float_memories.hpp"
+#include "formula/angle_mode.hpp"
 #include "programmer/memories.hpp"
 #include "programmer/programmer.hpp"
 #include "screen/text_screen.hpp"
+#include "startup/active_calculator.hpp"
 #include "startup/interrupt_hooks.hpp"
 
 void initialise(Context& cx) {
@@ -67,7 +69,6 @@ void initialise(Context& cx) {
         clear_results(cx);
     } else {
         clear_float_results(cx);
-        st.activation.active_calculator = ActiveCalculator::Float;
-        float_key_step(cx);  // its first call draws the float calculator
+        activate_float_calculator(cx);
     }
 }

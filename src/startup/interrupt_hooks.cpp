@@ -2,11 +2,16 @@
 // keys of a pop-up), the video hook, the timer tick and the multiplex handler.
 #include "startup/interrupt_hooks.hpp"
 
-#include "floatcalc/float_calculator.hpp"
-#include "programmer/programmer.hpp"
+#include <cassert>
+
+#include "pc/keyboard_interface.hpp"
+#include "screen/attributes.hpp"
 #include "screen/keyboard.hpp"
+#include "screen/popup.hpp"
 #include "screen/text_screen.hpp"
+#include "startup/active_calculator.hpp"
 #include "startup/key_loop.hpp"
+#include "startup/status_windows.hpp"
 
 namespace {
 
@@ -18,13 +23,9 @@ constexpr std::uint8_t shift_and_ctrl_bits = 0x07;
 constexpr int narrowest_popup = 80;
 constexpr int widest_popup = 132;
 
-// Acknowledges the key to the keyboard interface and ends the interrupt; the scan
-// code never reaches the BIOS.
-void finish(pc::Machine& pc) {
-    std::uint8_t port61 = pc.in(0x61);
-    pc.out(0x61, static_cast<std::uint8_t>(port61 | 0x80));
-    pc.out(0x61, port61);
-    pc.out(0x20, 0x20);
+// Interrupts arrive only in a wait, and no key step waits (guarded_key_step).
+void assert_outside_key_step([[maybe_unused]] const ResidentState& rs) {
+    assert(!rs.activation.recovery_set && "an interrupt inside a key step: the step waited");
 }
 
 void track_shifts(KeyState& k, std::uint8_t s) {
@@ -44,16 +45,14 @@ void open_popup(Context& cx) {
     if (!s.screen.colour_adapter) {
         s.screen.window_attribute = s.screen.curtain_attribute = 0x07;
     } else if (!s.settings.monochrome) {
-        s.screen.window_attribute =
-            static_cast<Attribute>(s.settings.background_colour * 16 + s.settings.foreground_colour);
+        s.screen.window_attribute = window_attribute_of(s.settings);
         s.screen.curtain_attribute = s.settings.option_curtain_attribute;
     }
     s.residency.popup_active = true;
     s.help.help_shown = false;
     s.keys.left_shift_down = s.keys.right_shift_down = false;
     save_screen(cx);
-    if (s.activation.active_calculator == ActiveCalculator::Float) guarded_redraw(cx, redraw_float);
-    else redraw_programmer(cx);
+    redraw_active_calculator(cx);
 }
 
 // The keys while the calculator owns the keyboard: a foreground run, or a pop-up.
@@ -109,6 +108,7 @@ void remove_hooks(Context& cx) {
 
 void keyboard_handler(pc::Machine& pc, pc::Registers& regs, void* self) {
     ResidentState& rs = *static_cast<ResidentState*>(self);
+    assert_outside_key_step(rs);
     Context cx{rs, pc};
     ResidencyState& r = rs.residency;
     KeyState& k = rs.keys;
@@ -146,11 +146,12 @@ void keyboard_handler(pc::Machine& pc, pc::Registers& regs, void* self) {
         if (!resident || !hot_key_opens(cx, s)) return pc.pass_on(previous, regs);
         open_popup(cx);
     }
-    finish(pc);
+    pc::acknowledge_key_and_end(pc);  // the scan code never reaches the BIOS
 }
 
 void video_hook(pc::Machine& pc, pc::Registers& regs, void* self) {
     ResidentState& rs = *static_cast<ResidentState*>(self);
+    assert_outside_key_step(rs);
     // An application writing while the window is open waits until it closes.
     if (rs.residency.popup_active) pc.run_until([&rs] { return !rs.residency.popup_active; });
     ++rs.residency.video_nesting;
@@ -160,7 +161,8 @@ void video_hook(pc::Machine& pc, pc::Registers& regs, void* self) {
 
 void tick_handler(pc::Machine& pc, pc::Registers& regs, void* self) {
     ResidentState& rs = *static_cast<ResidentState*>(self);
-    if (rs.residency.status_countdown != 0) --rs.residency.status_countdown;
+    assert_outside_key_step(rs);
+    count_status_tick(rs.residency);
     pc.pass_on(rs.residency.previous_handlers.tick, regs);
 }
 

@@ -3,39 +3,19 @@
 #include "startup/key_loop.hpp"
 
 #include <cassert>
-#include <cstdlib>
 
 #include "floatcalc/float_calculator.hpp"
-#include "programmer/programmer.hpp"
+#include "formula/formula_context.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/text_screen.hpp"
+#include "startup/active_calculator.hpp"
 
 namespace {
-
-constexpr std::uint16_t divide_by_zero_code = 0x83;
-constexpr std::uint16_t overflow_code = 0x84;
-constexpr std::uint16_t invalid_code = 0x81;
-
-std::uint16_t fault_sub_code(formula::Fault fault) {
-    switch (fault) {
-    case formula::Fault::DivideByZero: return divide_by_zero_code;
-    case formula::Fault::Overflow: return overflow_code;
-    default: return invalid_code;
-    }
-}
-
-ErrorCode fault_message(std::uint16_t sub_code) {
-    switch (sub_code) {
-    case divide_by_zero_code: return ErrorCode::DivideByZero;
-    case overflow_code: return ErrorCode::CalculationOverflow;
-    default: return ErrorCode::FatalError;
-    }
-}
 
 // What a fault leaves: its message, the float calculator's entry line and answer empty.
 void recover_from_fault(Context& cx) {
     ResidentState& s = cx.state;
-    s.activation.message = fault_message(s.activation.fault_code);
+    s.activation.message = formula::fault_message(s.activation.fault);
     show_message(cx, s.activation.message);
     s.float_calc.answer_text.clear();
     s.entry_line.clear();
@@ -44,28 +24,37 @@ void recover_from_fault(Context& cx) {
     draw_formula_cursor(cx);
 }
 
+// A float screen not drawn since the calculator became active is drawn without a key.
+bool step_takes_key(const ResidentState& s) {
+    return s.activation.active_calculator != ActiveCalculator::Float || s.float_calc.float_screen_drawn;
+}
+
 }  // namespace
 
 bool key_step(Context& cx) {
     ActivationState& a = cx.state.activation;
-    bool float_active = a.active_calculator == ActiveCalculator::Float;
-    // A float screen not drawn since the calculator became active: drawn without a key.
-    if (!float_active || cx.state.float_calc.float_screen_drawn) {
+    if (step_takes_key(cx.state)) {
         std::optional<char> c = read_key(cx);
         if (!c) return false;
         a.current_key = static_cast<std::uint8_t>(*c);
         if (cx.state.keys.alt_down) a.current_key = static_cast<KeyCode>(a.current_key + key::alt);
     }
-    if (float_active) float_key_step(cx);
-    else programmer_key(cx, a.current_key);
+    active_calculator_key(cx);
     return true;
 }
 
+// There is one recovery point, so a key step never waits: a wait runs interrupts,
+// and in a pop-up a keyboard interrupt runs a step of its own, whose recovery point
+// would overwrite this one. A foreground run's wait for its key therefore comes
+// before the recovery point is set; the handlers assert that no interrupt reaches
+// them while it is.
 bool guarded_key_step(Context& cx) {
     ActivationState& a = cx.state.activation;
+    assert(!a.recovery_set && "a key step inside a key step");
+    if (step_takes_key(cx.state) && !wait_for_key(cx)) return false;
     if (setjmp(a.recovery_point) == 0) {
         a.recovery_set = true;
-        bool stepped = key_step(cx);
+        bool stepped = key_step(cx);  // the key has come: read_key does not wait
         a.recovery_set = false;
         return stepped;
     }
@@ -74,7 +63,7 @@ bool guarded_key_step(Context& cx) {
     return true;
 }
 
-void guarded_redraw(Context& cx, void (*redraw)(Context&)) {
+void guarded_redraw(Context& cx, Operation redraw) {
     ActivationState& a = cx.state.activation;
     if (a.recovery_set) {  // inside a key step: its recovery point serves
         redraw(cx);
@@ -96,12 +85,4 @@ void run_foreground(Context& cx) {
     do {
         if (!guarded_key_step(cx)) return;
     } while (a.current_key != key::esc);
-}
-
-void raise_fault(Context& cx, formula::Fault fault) {
-    ActivationState& a = cx.state.activation;
-    a.fault_code = fault_sub_code(fault);
-    assert(a.recovery_set && "a fault outside a guarded step");
-    if (!a.recovery_set) std::abort();
-    std::longjmp(a.recovery_point, -1);
 }

@@ -1,17 +1,15 @@
 // One key at a time for the active calculator, under the recovery point that a
 // fault in the step returns to.
 #pragma once
-#include "formula/formula_context.hpp"
 #include "startup/resident_state.hpp"
 
 // One key for the active calculator; false when events ended before a key came.
 bool key_step(Context& cx);
-// key_step under the recovery point; a fault shows its message and clears the
-// float calculator's entry line and answer.
+// key_step under the recovery point, after the wait for its key in a foreground run:
+// the step itself never waits. A fault shows its message and clears the float
+// calculator's entry line and answer.
 bool guarded_key_step(Context& cx);
 // Key steps until ESC; returns when ESC ended a step or events ended.
 void run_foreground(Context& cx);
-// Abandons the running key step: back to its recovery point with the fault.
-[[noreturn]] void raise_fault(Context& cx, formula::Fault fault);
 // Runs a drawing step (a pop-up's redraw) under its own recovery point.
-void guarded_redraw(Context& cx, void (*redraw)(Context&));
+void guarded_redraw(Context& cx, Operation redraw);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "pc/machine.hpp"
-#include "startup/apply_colours.hpp"
+#include "screen/attributes.hpp"
 #include "startup/start_up.hpp"
 
 namespace {
@@ -48,7 +48,7 @@ char apply_options(Context& cx, int argc, const char* const* argv) {
             long n = option_number(arg);
             std::uint8_t& colour = letter == 'F' ? set.foreground_colour : set.background_colour;
             if (is_colour(n)) colour = static_cast<std::uint8_t>(n);
-            apply_colours(cx);
+            screen.window_attribute = window_attribute_of(set);
             break;
         }
         case 'C':

@@ -1,7 +1,7 @@
 // The one state TALLYPOP keeps, initialised once and kept between pop-ups.
 #pragma once
 #include "floatcalc/float_calculator_state.hpp"
-#include "formula/formula_context.hpp"
+#include "formula/formula_state.hpp"
 #include "help/help_state.hpp"
 #include "pc/fixed_text.hpp"
 #include "programmer/programmer_state.hpp"
@@ -9,7 +9,7 @@
 #include "screen/screen_state.hpp"
 #include "startup/activation_state.hpp"
 #include "startup/residency_state.hpp"
-#include "startup/settings.hpp"
+#include "startup/settings_state.hpp"
 
 inline constexpr std::size_t entry_line_capacity = 39;
 
@@ -27,9 +27,6 @@ struct ResidentState {
     formula::EngineState engine;
 };
 
-// A resident pop-up is open over the application (never in a foreground run).
-inline bool popup_open(const ResidentState& s) { return s.settings.resident && s.residency.popup_active; }
-
 namespace pc {
 class Machine;
 }
@@ -39,3 +36,7 @@ struct Context {
     ResidentState& state;
     pc::Machine& pc;
 };
+
+// An operation of a higher folder handed to a lower one, which may not name it: the
+// calculator's redraw a window move calls, the switch a calculator's ALT-F calls.
+using Operation = void (*)(Context& cx);

@@ -1,10 +1,10 @@
 // The road from the command line to the foreground run or the resident copy.
 #include "startup/start_up.hpp"
 
-#include "floatcalc/float_calculator.hpp"
 #include "pc/machine.hpp"
+#include "screen/attributes.hpp"
 #include "screen/text_screen.hpp"
-#include "startup/apply_colours.hpp"
+#include "startup/active_calculator.hpp"
 #include "startup/information_windows.hpp"
 #include "startup/initialise.hpp"
 #include "startup/interrupt_hooks.hpp"
@@ -57,8 +57,7 @@ int stay_resident(Context& cx) {
     if (st.settings.float_default) {
         // Its first step while installing sets it up without drawing: the first
         // pop-up draws it, and its first key step there reads a key.
-        st.activation.active_calculator = ActiveCalculator::Float;
-        float_key_step(cx);
+        activate_float_calculator(cx);
         st.settings.float_default = false;
     }
     report_status(cx, StatusWindow::Installed);
@@ -101,7 +100,7 @@ void apply_defaults(Context& cx) {
 
     set.fixed_places = 0;
     set.float_default = false;
-    apply_colours(cx);
+    screen.window_attribute = window_attribute_of(set);
 }
 
 std::optional<int> start_up(Context& cx, int argc, const char* const* argv) {

@@ -41,12 +41,16 @@ void write_hot_key(Context& cx) {
 
 // The tick handler of a wait while TALLYPOP's own hooks are not installed.
 void status_tick(pc::Machine& pc, pc::Registers& regs, void* self) {
-    auto& state = *static_cast<ResidentState*>(self);
-    if (state.residency.status_countdown != 0) --state.residency.status_countdown;
-    pc.pass_on(state.residency.status_previous_tick, regs);
+    ResidencyState& r = static_cast<ResidentState*>(self)->residency;
+    count_status_tick(r);
+    pc.pass_on(r.status_previous_tick, regs);
 }
 
 }  // namespace
+
+void count_status_tick(ResidencyState& r) {
+    if (r.status_countdown != 0) --r.status_countdown;
+}
 
 void show_status_window(Context& cx, StatusWindow window) {
     ScreenState& s = cx.state.screen;

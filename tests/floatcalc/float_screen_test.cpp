@@ -2,9 +2,11 @@
 // window starts, and after it has moved.
 #include <gtest/gtest.h>
 
+#include "floatcalc/float_calculator.hpp"
 #include "floatcalc/float_run.hpp"
 
 using float_testing::FloatRun;
+using testing_support::ForegroundRun;
 
 namespace {
 
@@ -82,4 +84,26 @@ TEST(FloatScreen, FixedIndicatorFollowsTheFixedPlaces) {
     EXPECT_EQ(run.answer(), "0.667");
     run.type("fix(0)\r");
     EXPECT_EQ(run.text_at(50, 7, 19), std::string(19, ' '));
+}
+
+TEST(ApplyColours, RebuildsTheWindowAttributeAndRedrawsOnlyTheFloatCalculator) {
+    ForegroundRun programmers;
+    programmers.state().settings.background_colour = 4;
+    programmers.state().settings.foreground_colour = 14;
+    Context pcx = programmers.context();
+    apply_colours(pcx);
+    EXPECT_EQ(programmers.state().screen.window_attribute, 0x4E);
+    EXPECT_EQ(programmers.attribute_at(10, 5), 0x17);  // not redrawn
+
+    ForegroundRun floating({"/X"});
+    floating.type("1+2\r");
+    floating.state().entry_line.assign("3*");
+    floating.state().settings.background_colour = 4;
+    floating.state().settings.foreground_colour = 14;
+    Context fcx = floating.context();
+    apply_colours(fcx);
+    EXPECT_EQ(floating.attribute_at(10, 5), 0x4E);
+    EXPECT_TRUE(floating.state().entry_line.empty());
+    EXPECT_TRUE(floating.state().float_calc.previous_formula.empty());
+    EXPECT_EQ(floating.state().float_calc.answer, 0.0);
 }

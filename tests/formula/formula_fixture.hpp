@@ -9,6 +9,7 @@
 #include "formula/angle_mode.hpp"
 #include "formula/formula.hpp"
 #include "formula/formula_state.hpp"
+#include "messages/message_table.hpp"
 
 class FormulaEngine : public formula::FormulaState {
 public:

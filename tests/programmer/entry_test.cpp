@@ -4,6 +4,7 @@
 
 #include "programmer/programmer.hpp"
 #include "programmer_view.hpp"
+#include "startup/active_calculator.hpp"
 
 namespace {
 
@@ -94,14 +95,14 @@ TEST(ProgrammerEntry, CapitalHexLettersAreRefusedCapitalPrefixesTaken) {
     ForegroundRun run;
     run.type(HEX_MODE "a");
     Context cx = run.context();
-    programmer_key(cx, 'A');
+    programmer_key(cx, 'A', switch_calculator);
     EXPECT_EQ(entry_line(run), "a");
     EXPECT_EQ(value_line(run, EntryMode::Decimal), "10");
 
     ForegroundRun prefixed;
     Context pcx = prefixed.context();
-    programmer_key(pcx, 'X');
-    programmer_key(pcx, 'f');
+    programmer_key(pcx, 'X', switch_calculator);
+    programmer_key(pcx, 'f', switch_calculator);
     EXPECT_EQ(entry_line(prefixed), "xf");
     EXPECT_EQ(value_line(prefixed, EntryMode::Decimal), "15");
 }

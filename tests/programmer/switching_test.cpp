@@ -4,6 +4,7 @@
 
 #include "programmer/programmer.hpp"
 #include "programmer_view.hpp"
+#include "startup/active_calculator.hpp"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST(ProgrammerSwitching, PasteInAPopupTypesTheShownText) {
         s.settings.resident = true;
         s.residency.popup_active = true;
         Context cx = run.context();
-        programmer_key(cx, key::with_alt('k'));
+        programmer_key(cx, key::with_alt('k'), switch_calculator);
         std::string typed;
         while (!run.pc().keyboard_buffer().empty()) {
             pc::Keystroke k = run.pc().keyboard_buffer().pop();

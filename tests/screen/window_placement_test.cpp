@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "help/help.hpp"
 #include "startup/testing/foreground_run.hpp"
 #include "startup/testing/state_bench.hpp"
 
 namespace {
+
+// The help's own page turn; no calculator is drawn on the bench.
+constexpr WindowMoveCalls bench_moves{turn_help_page, [](Context&) {}};
 
 struct Bench : testing_support::StateBench {
     explicit Bench(bool popup) {
@@ -17,7 +21,7 @@ struct Bench : testing_support::StateBench {
 
     const WindowRect& window() const { return state.screen.window; }
     void move(int direction, int times) {
-        for (int i = 0; i < times; ++i) move_window(cx, direction);
+        for (int i = 0; i < times; ++i) move_window(cx, direction, bench_moves);
     }
 };
 
@@ -124,6 +128,28 @@ TEST(ParkWindow, SwitchingBetweenTwoOpenMemoryWindowsKeepsThePlaceToGoBackTo) {
     EXPECT_EQ(run.state().screen.window, (WindowRect{10, 70, 0, 10}));
     run.type("<alt-m>");
     EXPECT_EQ(run.state().screen.window, moved);
+}
+
+// Closing a memory window brings the window back to where it stood when it was last
+// parked from a free place: a move in the other calculator counts, an ALT-F into a
+// calculator whose memory window is closed does not unpark it.
+TEST(ParkWindow, ClosingTheMemoryWindowReturnsToTheLastPlaceBeforeParking) {
+    struct Case { const char* what; bool float_start; const char* keys; WindowRect back; };
+    const Case cases[] = {  // back: left, right, top, bottom
+        {"parked twice, no move between", false, "<alt-2><alt-m><alt-f><alt-m><alt-f><alt-m>", {10, 70, 6, 16}},
+        {"moved in the float calculator", false, "<alt-m><alt-f><alt-2><alt-2><alt-f><alt-m>", {10, 70, 2, 12}},
+        {"moved in the programmers'", true,
+         "<alt-2><alt-2><alt-4><alt-4><alt-m><alt-f><alt-2><alt-2><alt-2><alt-f><alt-m>", {10, 70, 3, 13}},
+    };
+    using testing_support::ForegroundRun;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForegroundRun run = c.float_start ? ForegroundRun({"/X"}) : ForegroundRun();
+        run.type(c.keys);
+        EXPECT_EQ(run.state().screen.window, c.back);
+        EXPECT_EQ(run.character_at(c.back.left, c.back.top), 0xDB);     // the frame drawn there
+        EXPECT_EQ(run.character_at(c.back.right, c.back.bottom), 0xDB);
+    }
 }
 
 }  // namespace

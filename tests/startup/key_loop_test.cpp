@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "floatcalc/float_formula.hpp"
 #include "startup/testing/foreground_run.hpp"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "pc/bios_handlers.hpp"
-#include "startup/apply_colours.hpp"
 #include "startup/interrupt_hooks.hpp"
 #include "startup/machine_bench.hpp"
 #include "startup/testing/foreground_run.hpp"
@@ -104,28 +103,6 @@ TEST(ResidentStart, FloatDefaultIsSetUpWithoutBeingDrawn) {
     EXPECT_TRUE(b.shows_application_screen());
     EXPECT_EQ(read_hooked_vectors(b.pc), s.residency.installed_handlers);
     EXPECT_EQ(b.pc.resident_paragraphs(), 0x0E94);
-}
-
-TEST(ApplyColours, RebuildsTheWindowAttributeAndRedrawsOnlyTheFloatCalculator) {
-    ForegroundRun programmers;
-    programmers.state().settings.background_colour = 4;
-    programmers.state().settings.foreground_colour = 14;
-    Context pcx = programmers.context();
-    apply_colours(pcx);
-    EXPECT_EQ(programmers.state().screen.window_attribute, 0x4E);
-    EXPECT_EQ(programmers.attribute_at(10, 5), 0x17);  // not redrawn
-
-    ForegroundRun floating({"/X"});
-    floating.type("1+2\r");
-    floating.state().entry_line.assign("3*");
-    floating.state().settings.background_colour = 4;
-    floating.state().settings.foreground_colour = 14;
-    Context fcx = floating.context();
-    apply_colours(fcx);
-    EXPECT_EQ(floating.attribute_at(10, 5), 0x4E);
-    EXPECT_TRUE(floating.state().entry_line.empty());
-    EXPECT_TRUE(floating.state().float_calc.previous_formula.empty());
-    EXPECT_EQ(floating.state().float_calc.answer, 0.0);
 }
 
 }  // namespace

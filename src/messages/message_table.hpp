@@ -1,24 +1,10 @@
-// The one message line both calculators share: its codes and their texts.
+// The texts of the message codes, as the message line and tallypop-eval show them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
-enum class ErrorCode : std::uint8_t {
-    None = 0,
-    OnlyInTsrMode = 1,
-    DivideByZero = 2,
-    FatalError = 3,
-    SyntaxError = 4,
-    CalculationOverflow = 5,
-    SquareRootOfNegative = 6,
-    FactorialOfInvalidNumber = 7,
-    BadMemoryLocation = 8,
-    PrinterTimeOut = 9,
-    PrinterIoError = 10,
-    PrinterOutOfPaper = 11,
-    PrinterNotSelected = 12,
-    PrinterBusy = 13,
-    Printing = 14,
-};
+#include "messages/message_state.hpp"
 
 inline constexpr const char* message_texts[] = {
     "                           ",
@@ -37,6 +23,7 @@ inline constexpr const char* message_texts[] = {
     "PRINTER BUSY",
     "PRINTING...",
 };
+static_assert(std::size(message_texts) == static_cast<std::size_t>(ErrorCode::Printing) + 1);
 
 constexpr const char* message_text(ErrorCode code) {
     return message_texts[static_cast<std::uint8_t>(code)];
