@@ -2,6 +2,7 @@
 // the keyboard buffer, the keyboard and printer services, DOS console input.
 #include "pc/bios_handlers.hpp"
 
+#include "pc/keyboard_interface.hpp"
 #include "pc/machine.hpp"
 #include "pc/us_keyboard.hpp"
 
@@ -11,13 +12,6 @@ namespace {
 
 constexpr std::uint16_t keyboard_status_3 = 0x96;  // bit 1: the last code was E0h
 constexpr std::uint8_t last_was_e0 = 0x02;
-
-void acknowledge_and_end(Machine& pc) {
-    std::uint8_t port61 = pc.in(0x61);
-    pc.out(0x61, static_cast<std::uint8_t>(port61 | 0x80));
-    pc.out(0x61, port61);
-    pc.out(0x20, 0x20);
-}
 
 // Keeps the shift, Ctrl and ALT bits of 0040:0017; true when the code was one of them.
 bool track_modifier(Machine& pc, std::uint8_t code, bool extended) {
@@ -72,7 +66,7 @@ void bios_keyboard_handler(Machine& pc, Registers&, void*) {
         // as the BIOS stores their scan codes; a full buffer drops the key.
         pc.store_keystroke(k);
     }
-    acknowledge_and_end(pc);
+    acknowledge_key_and_end(pc);
 }
 
 void bios_video_handler(Machine& pc, Registers& regs, void*) {
