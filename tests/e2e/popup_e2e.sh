@@ -1,0 +1,112 @@
+# The calculator over programs under a resident copy: ALT-1 draws only the window,
+# ESC gives back the screen exactly (text, colours, cursor) over a shell, less and
+# vim; ALT-K types the answer into the program; output written while the window
+# is open comes after it, complete and in order; memories live on between pop-ups.
+set -u
+source "$(dirname "$0")/lib.sh"
+e2e_init "${1:?usage: popup_e2e.sh BUILD_DIR}"
+
+cat > "$E2E_DIR/shell" <<SHELL
+#!/bin/sh
+PATH="$E2E_BUILD:\$PATH" PS1='shell> ' exec bash --norc --noprofile -i
+SHELL
+chmod +x "$E2E_DIR/shell"
+export E2E_SHELL="$E2E_DIR/shell"
+export XDG_RUNTIME_DIR="$E2E_DIR/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+
+start_copy() {
+    e2e_start "$1" 80 24 /R /Q
+    e2e_wait_for "$1" "shell>"
+}
+
+cursor_of() { e2e_tmux display -p -t "$1" '#{cursor_x},#{cursor_y},#{cursor_flag}'; }
+
+# Opens the window over what is shown, types KEYS in it, closes it, and checks
+# that the screen with its colours and the cursor are as before.
+expect_popup_leaves_no_trace() {
+    local session=$1 keys=$2 before cursor
+    before=$(e2e_screen_escapes "$session")
+    cursor=$(cursor_of "$session")
+    e2e_send "$session" M-1
+    e2e_wait_for "$session" "CALCULATOR"
+    [ -n "$keys" ] && e2e_send "$session" -l "$keys"
+    e2e_send "$session" Escape
+    local deadline=$(( $(e2e_now_ms) + 3000 ))
+    while e2e_screen "$session" | grep -q "CALCULATOR"; do
+        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "the window did not close" "$session"
+        sleep 0.05
+    done
+    sleep 0.1
+    e2e_expect_eq "$(e2e_screen_escapes "$session")" "$before" "the screen after the pop-up" "$session"
+    e2e_expect_eq "$(cursor_of "$session")" "$cursor" "the cursor after the pop-up" "$session"
+}
+
+over_a_shell_less_and_vim() {
+    start_copy programs
+    seq 1 300 | sed 's/^/numbered line /' > "$E2E_DIR/lines.txt"
+    e2e_send programs -l "ls --color=always / | head -20; printf '\\033[1;31mred \\033[44mon blue\\033[0m wide: \\344\\270\\255\\346\\226\\207\\n'"
+    e2e_send programs Enter
+    e2e_wait_for programs "on blue"
+    expect_popup_leaves_no_trace programs "12+30"
+    e2e_send programs -l "less $E2E_DIR/lines.txt"
+    e2e_send programs Enter
+    e2e_wait_for programs "numbered line 20"
+    expect_popup_leaves_no_trace programs ""
+    e2e_send programs q
+    e2e_send programs -l "vim -u NONE -N -c 'syntax on' -c 'set number' $E2E_DIR/lines.txt"
+    e2e_send programs Enter
+    e2e_wait_for programs "numbered line 20"
+    expect_popup_leaves_no_trace programs "7*6"
+    e2e_send programs -l ':q!'
+    e2e_send programs Enter
+    e2e_wait_for programs "shell>"
+}
+
+paste_and_memories() {
+    start_copy paste
+    # The float calculator, a memory written by sav, the answer typed by ALT-K.
+    e2e_send paste -l 'echo '
+    e2e_send paste M-1
+    e2e_wait_for paste "PROGRAMMERS' CALCULATOR"
+    e2e_send paste M-f
+    e2e_wait_for paste "FLOAT CALCULATOR"
+    e2e_send paste -l '6*7+sav(3)'
+    e2e_send paste Enter
+    e2e_wait_for paste "Answer        : 42"
+    e2e_send paste M-k
+    e2e_wait_for paste "shell> echo 42"
+    e2e_send paste Enter
+    e2e_wait_for paste "42"
+    # The next pop-up is the float calculator again, with memory 3 still there.
+    e2e_send paste -l 'clear'
+    e2e_send paste Enter
+    e2e_send paste M-1
+    e2e_wait_for paste "FLOAT CALCULATOR"
+    e2e_send paste -l 'rec(3)+1'
+    e2e_send paste Enter
+    e2e_wait_for paste "Answer        : 43"
+    e2e_send paste Escape
+}
+
+output_waits_for_the_window() {
+    start_copy loop
+    # Everything the terminal receives from the copy, as it arrives.
+    e2e_tmux pipe-pane -t loop -o "cat > $(printf '%q' "$E2E_DIR/loop.out")"
+    e2e_send loop -l 'sleep 0.5; for i in $(seq 1 400); do echo "n=$i"; done; echo finished-$((40+2))'
+    e2e_send loop Enter
+    e2e_send loop M-1
+    e2e_wait_for loop "PROGRAMMERS' CALCULATOR"
+    sleep 1.2
+    e2e_screen loop | grep -q "finished-42" && e2e_fail "output came while the window was open" loop
+    e2e_send loop Escape
+    e2e_wait_for loop "finished-42"
+    local lines
+    lines=$(tr -d '\r' < "$E2E_DIR/loop.out" | grep -aoE 'n=[0-9]+' | tr '\n' ' ')
+    e2e_expect_eq "$lines" "$(seq 1 400 | sed 's/^/n=/' | tr '\n' ' ')" "the loop's output" loop
+}
+
+e2e_run over_a_shell_less_and_vim
+e2e_run paste_and_memories
+e2e_run output_waits_for_the_window
+e2e_finish
