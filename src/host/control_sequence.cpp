@@ -47,14 +47,17 @@ struct Sequence {
     std::uint8_t final_byte = 0;
     SequencePhase phase = SequencePhase::Parameters;
 
+    // The parameters past the last one kept are empty, as are the sub-parameters.
+    const Parameter* parameter(int index) const {
+        bool kept = index < std::min<int>(parameter_count, parameters.size());
+        return kept ? &parameters[static_cast<std::size_t>(index)] : nullptr;
+    }
     int value(int index, int sub = 0) const {
-        if (index >= std::min<int>(parameter_count, parameters.size())) return 0;
-        const Parameter& p = parameters[static_cast<std::size_t>(index)];
-        return sub < std::min<int>(p.count, p.values.size()) ? p.values[static_cast<std::size_t>(sub)] : 0;
+        const Parameter* p = parameter(index);
+        if (p == nullptr || sub >= std::min<int>(p->count, p->values.size())) return 0;
+        return p->values[static_cast<std::size_t>(sub)];
     }
-    int sub_count(int index) const {
-        return index < std::min<int>(parameter_count, parameters.size()) ? parameters[static_cast<std::size_t>(index)].count : 1;
-    }
+    int sub_count(int index) const { return parameter(index) ? parameter(index)->count : 1; }
 };
 
 void add_parameter_byte(Sequence& s, std::uint8_t b) {
@@ -155,7 +158,10 @@ DecodedKey kitty_piece(std::span<const std::uint8_t> input, const Sequence& s) {
 }
 
 DecodedKey csi_piece(DecoderState& state, std::span<const std::uint8_t> input, const Sequence& s) {
-    if (s.marker == '<') return whole(s, s.final_byte == 'M' || s.final_byte == 'm' ? InputKind::Mouse : InputKind::Report);
+    if (s.marker == '<') {
+        bool sgr_mouse = s.final_byte == 'M' || s.final_byte == 'm';
+        return whole(s, sgr_mouse ? InputKind::Mouse : InputKind::Report);
+    }
     if (s.marker != 0) return whole(s, InputKind::Report);
     if (s.intermediate_count > 0) {
         bool mode_report = s.intermediate_count == 1 && s.intermediate == '$' && s.final_byte == 'y';
@@ -243,12 +249,11 @@ DecodedKey sequence_tail_piece(DecoderState& state, std::span<const std::uint8_t
         return piece(DecodeResult::NotAKey, InputKind::Mouse, count);
     }
     for (std::size_t i = 0; i < input.size(); ++i) {
-        switch (role_of(state.tail_phase, input[i])) {
-        case ByteRole::Parameter: break;
-        case ByteRole::Intermediate: state.tail_phase = SequencePhase::Intermediates; break;
-        case ByteRole::Final: state.mode = DecoderMode::Keys; return piece(DecodeResult::NotAKey, state.tail_kind, i + 1);
-        case ByteRole::Stray: state.mode = DecoderMode::Keys; return piece(DecodeResult::NotAKey, state.tail_kind, i);
-        }
+        ByteRole role = role_of(state.tail_phase, input[i]);
+        if (role == ByteRole::Intermediate) state.tail_phase = SequencePhase::Intermediates;
+        if (role == ByteRole::Parameter || role == ByteRole::Intermediate) continue;
+        state.mode = DecoderMode::Keys;
+        return piece(DecodeResult::NotAKey, state.tail_kind, role == ByteRole::Final ? i + 1 : i);
     }
     return piece(DecodeResult::NotAKey, state.tail_kind, input.size());
 }

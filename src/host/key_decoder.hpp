@@ -38,7 +38,7 @@ inline constexpr std::size_t max_pending_bytes = 128;
 
 struct DecodedKey {
     DecodeResult result = DecodeResult::NotAKey;
-    InputKind kind = InputKind::Other;
+    InputKind kind = InputKind::Other;  // of a piece taken: Key exactly when the result is
     bool pasted = false;  // part of a bracketed paste's content
     std::size_t byte_count = 0;
     std::array<std::uint8_t, max_scan_codes> scan_codes{};

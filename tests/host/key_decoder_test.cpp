@@ -323,7 +323,7 @@ std::vector<Piece> decode_stream(std::string_view stream, std::span<const host_t
     InputDecoder decoder;
     std::vector<Piece> pieces;
     std::string taken;
-    auto fault = host_testing::feed_input(decoder, as_bytes(stream), reads, capacity, [&](const host_testing::FedPiece& p) {
+    auto take = [&](const host_testing::FedPiece& p) {
         const DecodedKey& k = p.decoded;
         pieces.push_back({k.kind, k.pasted, k.byte_count});
         taken.append(reinterpret_cast<const char*>(p.bytes.data()), p.bytes.size());
@@ -331,24 +331,10 @@ std::vector<Piece> decode_stream(std::string_view stream, std::span<const host_t
             EXPECT_TRUE(std::ranges::equal(k.key_bytes(), p.bytes));
         }
         EXPECT_EQ(k.result == DecodeResult::Key, k.kind == Key);
-    });
-    EXPECT_EQ(fault, host_testing::FeedFault::None);
+    };
+    EXPECT_EQ(host_testing::feed_input(decoder, as_bytes(stream), reads, capacity, take), host_testing::FeedFault::None);
     EXPECT_TRUE(taken == stream) << "the pieces are not the stream";
     return pieces;
-}
-
-// Neighbouring pieces of one kind that is no key, as one: a long string comes in as
-// many pieces as the reads cut it into.
-std::vector<Piece> merged(const std::vector<Piece>& pieces) {
-    std::vector<Piece> out;
-    for (const Piece& p : pieces) {
-        if (!out.empty() && p.kind != Key && out.back().kind == p.kind && out.back().pasted == p.pasted) {
-            out.back().byte_count += p.byte_count;
-        } else {
-            out.push_back(p);
-        }
-    }
-    return out;
 }
 
 struct StreamCase {
@@ -400,18 +386,18 @@ TEST(KeyDecoderStream, ReadsCutAnywhereGiveTheSamePieces) {
     std::mt19937 random(1);
     for (const StreamCase& c : stream_cases()) {
         SCOPED_TRACE(c.name);
-        const std::vector<Piece> whole = merged(c.pieces);
+        const std::vector<Piece> whole = host_testing::merged(c.pieces);
         for (std::size_t cut = 1; cut < c.stream.size(); ++cut) {
             SCOPED_TRACE("cut after " + std::to_string(cut));
             const host_testing::Read reads[] = {{cut, false}};
-            ASSERT_EQ(merged(decode_stream(c.stream, reads, host_buffer_bytes)), whole);
+            ASSERT_EQ(host_testing::merged(decode_stream(c.stream, reads, host_buffer_bytes)), whole);
         }
         for (int run = 0; run < 20; ++run) {
             std::vector<host_testing::Read> reads;
             for (std::size_t sent = 0; sent < c.stream.size(); sent += reads.back().size) {
                 reads.push_back({std::uniform_int_distribution<std::size_t>(1, 64)(random), false});
             }
-            ASSERT_EQ(merged(decode_stream(c.stream, reads, host_buffer_bytes)), whole) << "run " << run;
+            ASSERT_EQ(host_testing::merged(decode_stream(c.stream, reads, host_buffer_bytes)), whole) << "run " << run;
         }
     }
 }

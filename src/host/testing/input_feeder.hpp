@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "host/key_decoder.hpp"
 
@@ -71,6 +73,22 @@ FeedFault feed_input(host::InputDecoder& decoder, std::span<const std::uint8_t> 
         if (FeedFault fault = deliver(read.size, read.pause); fault != FeedFault::None) return fault;
     }
     return deliver(stream.size(), true);
+}
+
+// Neighbouring pieces of one kind that is no key, as one: reads may cut a long string
+// or sequence into more pieces, and nothing else. `Piece` has kind, pasted and byte_count.
+template <class Piece>
+std::vector<Piece> merged(std::vector<Piece> pieces) {
+    std::vector<Piece> out;
+    for (Piece& p : pieces) {
+        if (!out.empty() && p.kind != host::InputKind::Key && out.back().kind == p.kind &&
+            out.back().pasted == p.pasted) {
+            out.back().byte_count += p.byte_count;
+        } else {
+            out.push_back(std::move(p));
+        }
+    }
+    return out;
 }
 
 }  // namespace host_testing
