@@ -1,20 +1,30 @@
-// Terminal bytes to scan codes: characters, ALT, the cursor block with modifiers,
-// the function keys, and what is no key or needs more bytes.
+// Terminal bytes to pieces: keys with their scan codes, and the whole pieces that are
+// no key (text, replies, mouse reports, paste markers), however the reads cut them.
 #include "host/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/null_source.hpp"
+#include "host/testing/input_feeder.hpp"
 #include "pc/machine.hpp"
 
 namespace {
 
-using host::DecodeResult;
 using host::DecodedKey;
+using host::DecodeOptions;
+using host::DecodeResult;
+using host::InputDecoder;
+using enum host::InputKind;
+
+constexpr DecodeResult key = DecodeResult::Key;
+constexpr DecodeResult no_key = DecodeResult::NotAKey;
+constexpr DecodeResult more = DecodeResult::NeedMore;
 
 std::span<const std::uint8_t> as_bytes(std::string_view s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -22,113 +32,232 @@ std::span<const std::uint8_t> as_bytes(std::string_view s) {
 
 std::vector<std::uint8_t> codes_of(const DecodedKey& k) { return {k.codes().begin(), k.codes().end()}; }
 
+// The first piece of `bytes`, decoded by a fresh decoder.
 struct Case {
     std::string_view bytes;
     bool idle;
     DecodeResult result;
+    host::InputKind kind;  // not checked for NeedMore
     std::size_t byte_count;
     std::vector<std::uint8_t> codes;
+    DecodeOptions options{};
 };
 
-const Case cases[] = {
-    // Characters: make then break, a shift make and break around shifted ones.
-    {"a", false, DecodeResult::Key, 1, {0x1E, 0x9E}},
-    {"A", false, DecodeResult::Key, 1, {0x2A, 0x1E, 0x9E, 0xAA}},
-    {"1", false, DecodeResult::Key, 1, {0x02, 0x82}},
-    {"!", false, DecodeResult::Key, 1, {0x2A, 0x02, 0x82, 0xAA}},
-    {"+", false, DecodeResult::Key, 1, {0x2A, 0x0D, 0x8D, 0xAA}},
-    {"*", false, DecodeResult::Key, 1, {0x37, 0xB7}},  // the keypad star needs no shift
-    {" ", false, DecodeResult::Key, 1, {0x39, 0xB9}},
-    {"ab", false, DecodeResult::Key, 1, {0x1E, 0x9E}},  // one key at a time
-    {"\r", false, DecodeResult::Key, 1, {0x1C, 0x9C}},
-    {"\n", false, DecodeResult::Key, 1, {0x1C, 0x9C}},
-    {"\t", false, DecodeResult::Key, 1, {0x0F, 0x8F}},
-    {"\x7f", false, DecodeResult::Key, 1, {0x0E, 0x8E}},
-    {"\x08", false, DecodeResult::Key, 1, {0x0E, 0x8E}},
-    // ESC: alone only once the timeout has passed; twice is two ESC keys.
-    {"\x1b", false, DecodeResult::NeedMore, 1, {}},
-    {"\x1b", true, DecodeResult::Key, 1, {0x01, 0x81}},
-    {"\x1b\x1b", false, DecodeResult::Key, 1, {0x01, 0x81}},
-    // ESC and a character: ALT around the character's codes.
-    {"\x1b"
-     "1",
-     false, DecodeResult::Key, 2, {0x38, 0x02, 0x82, 0xB8}},
-    {"\x1b"
-     "A",
-     false, DecodeResult::Key, 2, {0x38, 0x2A, 0x1E, 0x9E, 0xAA, 0xB8}},
-    {"\x1b\t", false, DecodeResult::Key, 2, {0x38, 0x0F, 0x8F, 0xB8}},
-    {"\x1b[", false, DecodeResult::NeedMore, 2, {}},
-    {"\x1b[", true, DecodeResult::Key, 2, {0x38, 0x1A, 0x9A, 0xB8}},
-    {"\x1bO", true, DecodeResult::Key, 2, {0x38, 0x2A, 0x18, 0x98, 0xAA, 0xB8}},
-    // The cursor block, CSI and SS3, E0h before make and break.
-    {"\x1b[A", false, DecodeResult::Key, 3, {0xE0, 0x48, 0xE0, 0xC8}},
-    {"\x1b[B", false, DecodeResult::Key, 3, {0xE0, 0x50, 0xE0, 0xD0}},
-    {"\x1b[C", false, DecodeResult::Key, 3, {0xE0, 0x4D, 0xE0, 0xCD}},
-    {"\x1b[D", false, DecodeResult::Key, 3, {0xE0, 0x4B, 0xE0, 0xCB}},
-    {"\x1bOA", false, DecodeResult::Key, 3, {0xE0, 0x48, 0xE0, 0xC8}},
-    {"\x1bOB", true, DecodeResult::Key, 3, {0xE0, 0x50, 0xE0, 0xD0}},
-    {"\x1b[H", false, DecodeResult::Key, 3, {0xE0, 0x47, 0xE0, 0xC7}},
-    {"\x1b[F", false, DecodeResult::Key, 3, {0xE0, 0x4F, 0xE0, 0xCF}},
-    {"\x1b[1~", false, DecodeResult::Key, 4, {0xE0, 0x47, 0xE0, 0xC7}},
-    {"\x1b[4~", false, DecodeResult::Key, 4, {0xE0, 0x4F, 0xE0, 0xCF}},
-    {"\x1b[5~", false, DecodeResult::Key, 4, {0xE0, 0x49, 0xE0, 0xC9}},
-    {"\x1b[6~", false, DecodeResult::Key, 4, {0xE0, 0x51, 0xE0, 0xD1}},
-    {"\x1b[2~", false, DecodeResult::Key, 4, {0xE0, 0x52, 0xE0, 0xD2}},
-    {"\x1b[3~", false, DecodeResult::Key, 4, {0xE0, 0x53, 0xE0, 0xD3}},
-    // xterm modifiers: 2 shift, 3 ALT, 5 Ctrl.
-    {"\x1b[1;2A", false, DecodeResult::Key, 6, {0x2A, 0xE0, 0x48, 0xE0, 0xC8, 0xAA}},
-    {"\x1b[1;3A", false, DecodeResult::Key, 6, {0x38, 0xE0, 0x48, 0xE0, 0xC8, 0xB8}},
-    {"\x1b[1;5C", false, DecodeResult::Key, 6, {0x1D, 0xE0, 0x4D, 0xE0, 0xCD, 0x9D}},
-    {"\x1b[1;4B", false, DecodeResult::Key, 6, {0x38, 0x2A, 0xE0, 0x50, 0xE0, 0xD0, 0xAA, 0xB8}},
-    {"\x1b[3;2~", false, DecodeResult::Key, 6, {0x2A, 0xE0, 0x53, 0xE0, 0xD3, 0xAA}},
-    {"\x1b[Z", false, DecodeResult::Key, 3, {0x2A, 0x0F, 0x8F, 0xAA}},  // shift-TAB
-    // Function keys F1..F10 are 3Bh..44h.
-    {"\x1bOP", false, DecodeResult::Key, 3, {0x3B, 0xBB}},
-    {"\x1bOS", false, DecodeResult::Key, 3, {0x3E, 0xBE}},
-    {"\x1b[[A", false, DecodeResult::Key, 4, {0x3B, 0xBB}},
-    {"\x1b[15~", false, DecodeResult::Key, 5, {0x3F, 0xBF}},
-    {"\x1b[17~", false, DecodeResult::Key, 5, {0x40, 0xC0}},
-    {"\x1b[21~", false, DecodeResult::Key, 5, {0x44, 0xC4}},
-    {"\x1b[1;3P", false, DecodeResult::Key, 6, {0x38, 0x3B, 0xBB, 0xB8}},
-    // Sequences cut short wait for the rest; after the timeout they are no key.
-    {"\x1b[1;", false, DecodeResult::NeedMore, 4, {}},
-    {"\x1b[1;", true, DecodeResult::NotAKey, 4, {}},
-    {"\x1b[15", false, DecodeResult::NeedMore, 4, {}},
-    {"\x1bO", false, DecodeResult::NeedMore, 2, {}},
-    // Unknown sequences are taken whole.
-    {"\x1b[99~x", false, DecodeResult::NotAKey, 5, {}},
-    {"\x1b[<0;10;5Mx", false, DecodeResult::NotAKey, 10, {}},  // a mouse report
-    {"\x1b[?1;2cx", false, DecodeResult::NotAKey, 7, {}},
-    {"\x1b[1;2;3Ax", false, DecodeResult::NotAKey, 8, {}},
-    {"\x1bOzx", false, DecodeResult::NotAKey, 3, {}},
-    // UTF-8 and control characters: no key, the character taken whole.
-    {"\xc3\xa9x", false, DecodeResult::NotAKey, 2, {}},
-    {"\xe2\x96\x91x", false, DecodeResult::NotAKey, 3, {}},
-    {"\xe2\x96", false, DecodeResult::NeedMore, 2, {}},
-    {"\xe2\x96", true, DecodeResult::NotAKey, 2, {}},
-    {"\xe2x", false, DecodeResult::NotAKey, 1, {}},  // broken: ends before the x
-    {"\x1b\xc3\xa9x", false, DecodeResult::NotAKey, 3, {}},
-    {"\x01x", false, DecodeResult::NotAKey, 1, {}},
-    {"\x1b\x01x", false, DecodeResult::NotAKey, 2, {}},
-};
-
-TEST(KeyDecoder, GivesScanCodesAndBytesTaken) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)) + (c.idle ? " idle" : ""));
-        DecodedKey k = host::decode_key(as_bytes(c.bytes), c.idle);
-        EXPECT_EQ(k.result, c.result);
-        EXPECT_EQ(k.byte_count, c.byte_count);
-        EXPECT_EQ(codes_of(k), c.codes);
+void check(const Case& c) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)) + (c.idle ? " idle" : ""));
+    InputDecoder decoder(c.options);
+    DecodedKey k = decoder.next(as_bytes(c.bytes), c.idle);
+    EXPECT_EQ(k.result, c.result);
+    if (c.result != more) {
+        EXPECT_EQ(k.kind, c.kind);
     }
+    EXPECT_EQ(k.byte_count, c.byte_count);
+    EXPECT_EQ(codes_of(k), c.codes);
+    EXPECT_FALSE(k.pasted);
+}
+
+const Case key_cases[] = {
+    // Characters: make then break, a shift make and break around shifted ones.
+    {"a", false, key, Key, 1, {0x1E, 0x9E}},
+    {"A", false, key, Key, 1, {0x2A, 0x1E, 0x9E, 0xAA}},
+    {"1", false, key, Key, 1, {0x02, 0x82}},
+    {"!", false, key, Key, 1, {0x2A, 0x02, 0x82, 0xAA}},
+    {"+", false, key, Key, 1, {0x2A, 0x0D, 0x8D, 0xAA}},
+    {"*", false, key, Key, 1, {0x37, 0xB7}},  // the keypad star needs no shift
+    {" ", false, key, Key, 1, {0x39, 0xB9}},
+    {"ab", false, key, Key, 1, {0x1E, 0x9E}},  // one key at a time
+    {"\r", false, key, Key, 1, {0x1C, 0x9C}},
+    {"\n", false, key, Key, 1, {0x1C, 0x9C}},
+    {"\t", false, key, Key, 1, {0x0F, 0x8F}},
+    {"\x7f", false, key, Key, 1, {0x0E, 0x8E}},
+    {"\x08", false, key, Key, 1, {0x0E, 0x8E}},
+    // ESC: alone only once the timeout has passed; twice is two ESC keys.
+    {"\x1b", false, more, Other, 1, {}},
+    {"\x1b", true, key, Key, 1, {0x01, 0x81}},
+    {"\x1b\x1b", false, key, Key, 1, {0x01, 0x81}},
+    // ESC and a character: ALT around the character's codes.
+    {"\x1b" "1", false, key, Key, 2, {0x38, 0x02, 0x82, 0xB8}},
+    {"\x1b" "A", false, key, Key, 2, {0x38, 0x2A, 0x1E, 0x9E, 0xAA, 0xB8}},
+    {"\x1b\t", false, key, Key, 2, {0x38, 0x0F, 0x8F, 0xB8}},
+    // ESC and a byte that opens a sequence or a string: an ALT key only if nothing follows.
+    {"\x1b[", false, more, Other, 2, {}},
+    {"\x1b[", true, key, Key, 2, {0x38, 0x1A, 0x9A, 0xB8}},
+    {"\x1bO", true, key, Key, 2, {0x38, 0x2A, 0x18, 0x98, 0xAA, 0xB8}},
+    {"\x1b]", false, more, Other, 2, {}},
+    {"\x1b]", true, key, Key, 2, {0x38, 0x1B, 0x9B, 0xB8}},
+    {"\x1bP", true, key, Key, 2, {0x38, 0x2A, 0x19, 0x99, 0xAA, 0xB8}},
+    // The cursor block, CSI and SS3 (both cursor key modes), E0h before make and break.
+    {"\x1b[A", false, key, Key, 3, {0xE0, 0x48, 0xE0, 0xC8}},
+    {"\x1b[B", false, key, Key, 3, {0xE0, 0x50, 0xE0, 0xD0}},
+    {"\x1b[C", false, key, Key, 3, {0xE0, 0x4D, 0xE0, 0xCD}},
+    {"\x1b[D", false, key, Key, 3, {0xE0, 0x4B, 0xE0, 0xCB}},
+    {"\x1bOA", false, key, Key, 3, {0xE0, 0x48, 0xE0, 0xC8}},
+    {"\x1bOB", true, key, Key, 3, {0xE0, 0x50, 0xE0, 0xD0}},
+    {"\x1bOC", false, key, Key, 3, {0xE0, 0x4D, 0xE0, 0xCD}},
+    {"\x1bOD", false, key, Key, 3, {0xE0, 0x4B, 0xE0, 0xCB}},
+    {"\x1b[H", false, key, Key, 3, {0xE0, 0x47, 0xE0, 0xC7}},
+    {"\x1b[F", false, key, Key, 3, {0xE0, 0x4F, 0xE0, 0xCF}},
+    {"\x1b[1~", false, key, Key, 4, {0xE0, 0x47, 0xE0, 0xC7}},
+    {"\x1b[4~", false, key, Key, 4, {0xE0, 0x4F, 0xE0, 0xCF}},
+    {"\x1b[5~", false, key, Key, 4, {0xE0, 0x49, 0xE0, 0xC9}},
+    {"\x1b[6~", false, key, Key, 4, {0xE0, 0x51, 0xE0, 0xD1}},
+    {"\x1b[2~", false, key, Key, 4, {0xE0, 0x52, 0xE0, 0xD2}},
+    {"\x1b[3~", false, key, Key, 4, {0xE0, 0x53, 0xE0, 0xD3}},
+    // xterm modifiers: 2 shift, 3 ALT, 5 Ctrl, 9 Meta (ALT too).
+    {"\x1b[1;2A", false, key, Key, 6, {0x2A, 0xE0, 0x48, 0xE0, 0xC8, 0xAA}},
+    {"\x1b[1;3A", false, key, Key, 6, {0x38, 0xE0, 0x48, 0xE0, 0xC8, 0xB8}},
+    {"\x1b[1;5C", false, key, Key, 6, {0x1D, 0xE0, 0x4D, 0xE0, 0xCD, 0x9D}},
+    {"\x1b[1;4B", false, key, Key, 6, {0x38, 0x2A, 0xE0, 0x50, 0xE0, 0xD0, 0xAA, 0xB8}},
+    {"\x1b[1;9D", false, key, Key, 6, {0x38, 0xE0, 0x4B, 0xE0, 0xCB, 0xB8}},
+    {"\x1b[3;2~", false, key, Key, 6, {0x2A, 0xE0, 0x53, 0xE0, 0xD3, 0xAA}},
+    {"\x1b[Z", false, key, Key, 3, {0x2A, 0x0F, 0x8F, 0xAA}},  // shift-TAB
+    {"\x1b[1;5Z", false, key, Key, 6, {0x1D, 0x2A, 0x0F, 0x8F, 0xAA, 0x9D}},
+    // Function keys F1..F10 are 3Bh..44h, F11 and F12 57h and 58h.
+    {"\x1bOP", false, key, Key, 3, {0x3B, 0xBB}},
+    {"\x1bOS", false, key, Key, 3, {0x3E, 0xBE}},
+    {"\x1bO2Q", false, key, Key, 4, {0x2A, 0x3C, 0xBC, 0xAA}},
+    {"\x1b[[A", false, key, Key, 4, {0x3B, 0xBB}},  // the Linux console
+    {"\x1b[[E", false, key, Key, 4, {0x3F, 0xBF}},
+    {"\x1b[15~", false, key, Key, 5, {0x3F, 0xBF}},
+    {"\x1b[17~", false, key, Key, 5, {0x40, 0xC0}},
+    {"\x1b[21~", false, key, Key, 5, {0x44, 0xC4}},
+    {"\x1b[24~", false, key, Key, 5, {0x58, 0xD8}},
+    {"\x1b[1;3P", false, key, Key, 6, {0x38, 0x3B, 0xBB, 0xB8}},
+    // F3 with modifiers reads as a cursor report from row 1: it stays a key.
+    {"\x1b[1;2R", false, key, Key, 6, {0x2A, 0x3D, 0xBD, 0xAA}},
+    {"\x1b[1;5R", false, key, Key, 6, {0x1D, 0x3D, 0xBD, 0x9D}},
+    // The application keypad, as xterm sends it: the PC keypad's own make codes.
+    {"\x1bOp", false, key, Key, 3, {0x52, 0xD2}},
+    {"\x1bOq", false, key, Key, 3, {0x4F, 0xCF}},
+    {"\x1bOu", false, key, Key, 3, {0x4C, 0xCC}},
+    {"\x1bOy", false, key, Key, 3, {0x49, 0xC9}},
+    {"\x1bOM", false, key, Key, 3, {0xE0, 0x1C, 0xE0, 0x9C}},
+    {"\x1bOk", false, key, Key, 3, {0x4E, 0xCE}},
+    {"\x1bOm", false, key, Key, 3, {0x4A, 0xCA}},
+    {"\x1bOj", false, key, Key, 3, {0x37, 0xB7}},
+    {"\x1bOo", false, key, Key, 3, {0xE0, 0x35, 0xE0, 0xB5}},
+    {"\x1bOn", false, key, Key, 3, {0x53, 0xD3}},
+    {"\x1bOX", false, key, Key, 3, {0x0D, 0x8D}},  // '=': the main key, the PC keypad has none
+    // modifyOtherKeys: ESC [ 27 ; modifiers ; code ~.
+    {"\x1b[27;3;49~", false, key, Key, 10, {0x38, 0x02, 0x82, 0xB8}},
+    {"\x1b[27;5;13~", false, key, Key, 10, {0x1D, 0x1C, 0x9C, 0x9D}},
+    {"\x1b[27;2;33~", false, key, Key, 10, {0x2A, 0x02, 0x82, 0xAA}},  // one shift for '!' and the modifier
+    // kitty: ESC [ code[:alternates] [; modifiers[:event]] [; text] u, and the event on legacy forms.
+    {"\x1b[49;3u", false, key, Key, 7, {0x38, 0x02, 0x82, 0xB8}},
+    {"\x1b[97;5u", false, key, Key, 7, {0x1D, 0x1E, 0x9E, 0x9D}},
+    {"\x1b[97:65;2u", false, key, Key, 10, {0x2A, 0x1E, 0x9E, 0xAA}},
+    {"\x1b[97;1;97u", false, key, Key, 10, {0x1E, 0x9E}},
+    {"\x1b[97;9u", false, key, Key, 7, {0x1E, 0x9E}},  // super: no PC modifier
+    {"\x1b[49;3:2u", false, key, Key, 9, {0x38, 0x02, 0x82, 0xB8}},  // a repeat
+    {"\x1b[27u", false, key, Key, 5, {0x01, 0x81}},
+    {"\x1b[13u", false, key, Key, 5, {0x1C, 0x9C}},
+    {"\x1b[9;2u", false, key, Key, 6, {0x2A, 0x0F, 0x8F, 0xAA}},
+    {"\x1b[127u", false, key, Key, 6, {0x0E, 0x8E}},
+    {"\x1b[57399u", false, key, Key, 8, {0x52, 0xD2}},  // the keypad 0
+    {"\x1b[57414u", false, key, Key, 8, {0xE0, 0x1C, 0xE0, 0x9C}},
+    {"\x1b[1;3:1A", false, key, Key, 8, {0x38, 0xE0, 0x48, 0xE0, 0xC8, 0xB8}},
+};
+
+TEST(KeyDecoder, KeysGiveTheirScanCodes) {
+    for (const Case& c : key_cases) check(c);
+}
+
+const Case piece_cases[] = {
+    // UTF-8 and control characters: no key, the character taken whole.
+    {"\xc3\xa9x", false, no_key, Text, 2, {}},
+    {"\xe2\x96\x91x", false, no_key, Text, 3, {}},
+    {"\xe2\x96", false, more, Other, 2, {}},
+    {"\xe2\x96", true, no_key, Text, 2, {}},
+    {"\xe2x", false, no_key, Text, 1, {}},  // broken: ends before the x
+    {"\x1b\xc3\xa9x", false, no_key, Text, 3, {}},
+    {"\x01x", false, no_key, Text, 1, {}},
+    {"\x1b\x01x", false, no_key, Other, 2, {}},
+    // Sequences cut short wait for the rest; after the timeout they are given up.
+    {"\x1b[1;", false, more, Other, 4, {}},
+    {"\x1b[1;", true, no_key, Other, 4, {}},
+    {"\x1b[15", false, more, Other, 4, {}},
+    {"\x1bO", false, more, Other, 2, {}},
+    {"\x1b[[", false, more, Other, 3, {}},
+    {"\x1b[1\rx", false, no_key, Other, 3, {}},  // a byte no sequence holds ends it
+    // Sequences that are no key, taken whole.
+    {"\x1b[99~x", false, no_key, Other, 5, {}},
+    {"\x1b[1;2;3Ax", false, no_key, Other, 8, {}},
+    {"\x1bOzx", false, no_key, Other, 3, {}},
+    {"\x1b[49;3:3u", false, no_key, Other, 9, {}},  // kitty's releases
+    {"\x1b[1;1:3A", false, no_key, Other, 8, {}},
+    // Mouse reports: X10 with three raw bytes of any value, SGR, urxvt.
+    {"\x1b[M !!x", false, no_key, Mouse, 6, {}},
+    {"\x1b[M\x1b" "1\x1bx", false, no_key, Mouse, 6, {}},
+    {"\x1b[M \x1b", false, more, Other, 5, {}},
+    {"\x1b[<0;10;5Mx", false, no_key, Mouse, 10, {}},
+    {"\x1b[<0;10;5mx", false, no_key, Mouse, 10, {}},
+    {"\x1b[32;10;5Mx", false, no_key, Mouse, 10, {}},
+    // Replies: focus, device attributes, cursor position, modes, kitty's flags.
+    {"\x1b[Ix", false, no_key, Report, 3, {}},
+    {"\x1b[Ox", false, no_key, Report, 3, {}},
+    {"\x1b[?62;22cx", false, no_key, Report, 9, {}},
+    {"\x1b[>1;10;0cx", false, no_key, Report, 10, {}},
+    {"\x1b[24;80Rx", false, no_key, Report, 8, {}},
+    {"\x1b[1;1Rx", false, no_key, Report, 6, {}},
+    {"\x1b[1;17Rx", false, no_key, Report, 7, {}},
+    {"\x1b[?2004;1$yx", false, no_key, Report, 11, {}},
+    {"\x1b[?1ux", false, no_key, Report, 5, {}},
+    // Control strings, up to BEL (OSC only) or ST; an ESC inside is part of them.
+    {"\x1b]11;rgb:0/0/0\x07x", false, no_key, Report, 15, {}},
+    {"\x1b]11;rgb:0/0/0\x1b\\x", false, no_key, Report, 16, {}},
+    {"\x1b]0;a\x1b" "1b\x07x", false, no_key, Report, 9, {}},
+    {"\x1bP1$r0m\x1b\\x", false, no_key, Report, 9, {}},
+    {"\x1bP1\x07x\x1b\\", false, no_key, Report, 7, {}},
+    {"\x1b_Gi=1;OK\x1b\\x", false, no_key, Report, 11, {}},
+    {"\x1b^p\x1b\\x", false, no_key, Report, 5, {}},
+    {"\x1bXs\x1b\\x", false, no_key, Report, 5, {}},
+    // A string longer than the input so far: what is there, but an ESC that may start ST.
+    {"\x1b]52;c;YWJj", false, no_key, Report, 11, {}},
+    {"\x1b]52;c;YW\x1b", false, no_key, Report, 9, {}},
+    // The paste markers.
+    {"\x1b[200~x", false, no_key, PasteStart, 6, {}},
+    {"\x1b[201~x", false, no_key, PasteEnd, 6, {}},
+};
+
+TEST(KeyDecoder, NonKeysAreTakenWhole) {
+    for (const Case& c : piece_cases) check(c);
+}
+
+constexpr DecodeOptions meta_utf8{.eight_bit_meta = true, .utf8 = true};
+constexpr DecodeOptions meta_latin1{.eight_bit_meta = true, .utf8 = false};
+constexpr DecodeOptions latin1{.eight_bit_meta = false, .utf8 = false};
+
+const Case eight_bit_cases[] = {
+    // With 8-bit meta, U+00A0..U+00FF are ALT and the character with bit 7 clear.
+    {"\xc2\xb1", false, key, Key, 2, {0x38, 0x02, 0x82, 0xB8}, meta_utf8},
+    {"\xc3\xa1", false, key, Key, 2, {0x38, 0x1E, 0x9E, 0xB8}, meta_utf8},
+    {"\xc3\x81", false, key, Key, 2, {0x38, 0x2A, 0x1E, 0x9E, 0xAA, 0xB8}, meta_utf8},
+    {"\xc2\xa0", false, key, Key, 2, {0x38, 0x39, 0xB9, 0xB8}, meta_utf8},
+    {"\xc3\xbf", false, key, Key, 2, {0x38, 0x0E, 0x8E, 0xB8}, meta_utf8},
+    {"\xc3", false, more, Other, 1, {}, meta_utf8},
+    {"\xc2\x9b", false, no_key, Text, 2, {}, meta_utf8},
+    {"\xc4\x80", false, no_key, Text, 2, {}, meta_utf8},
+    {"\xe2\x96\x91", false, no_key, Text, 3, {}, meta_utf8},
+    {"\x1b\xc2\xb1", false, no_key, Text, 3, {}, meta_utf8},
+    // In a one-byte locale, the bytes A0h..FFh.
+    {"\xb1", false, key, Key, 1, {0x38, 0x02, 0x82, 0xB8}, meta_latin1},
+    {"\xe1", false, key, Key, 1, {0x38, 0x1E, 0x9E, 0xB8}, meta_latin1},
+    {"\xc3\xa1", false, key, Key, 1, {0x38, 0x2A, 0x2E, 0xAE, 0xAA, 0xB8}, meta_latin1},
+    {"\x9b", false, no_key, Text, 1, {}, meta_latin1},
+    // Without the option they stay text.
+    {"\xc2\xb1", false, no_key, Text, 2, {}},
+    {"\xc3\xa9", false, no_key, Text, 1, {}, latin1},
+};
+
+TEST(KeyDecoder, EightBitMetaGivesAltKeysInBothLocales) {
+    for (const Case& c : eight_bit_cases) check(c);
 }
 
 TEST(KeyDecoder, KeyKeepsTheBytesTheTerminalSent) {
     DecodedKey arrow = host::decode_key(as_bytes("\x1b[1;2Ax"), false);
     std::string_view kept(reinterpret_cast<const char*>(arrow.key_bytes().data()), arrow.key_bytes().size());
     EXPECT_EQ(kept, "\x1b[1;2A");
-    DecodedKey alt = host::decode_key(as_bytes("\x1b"
-                                               "1"),
-                                      false);
+    DecodedKey alt = host::decode_key(as_bytes("\x1b" "1"), false);
     EXPECT_EQ(alt.key_bytes().size(), 2u);
     EXPECT_EQ(alt.key_bytes()[1], '1');
 }
@@ -147,6 +276,159 @@ TEST(KeyDecoder, PrintableCharactersReachTheBiosAsThemselves) {
         ASSERT_EQ(machine.keyboard_buffer().size(), 1);
         EXPECT_EQ(machine.keyboard_buffer().pop().character, c);
         EXPECT_EQ(machine.keyboard_flags(), 0);  // every shift released again
+    }
+}
+
+TEST(KeyDecoder, KeypadKeysReachTheBiosAsTheirCharacters) {
+    struct KeypadCase {
+        std::string_view bytes;
+        char character;
+    };
+    const KeypadCase keypad[] = {
+        {"\x1bOp", '0'}, {"\x1bOq", '1'}, {"\x1bOr", '2'}, {"\x1bOs", '3'}, {"\x1bOt", '4'},
+        {"\x1bOu", '5'}, {"\x1bOv", '6'}, {"\x1bOw", '7'}, {"\x1bOx", '8'}, {"\x1bOy", '9'},
+        {"\x1bOn", '.'}, {"\x1bOo", '/'}, {"\x1bOj", '*'}, {"\x1bOm", '-'}, {"\x1bOk", '+'},
+        {"\x1bOM", '\r'}, {"\x1b[57408u", '9'}, {"\x1b[57413u", '+'},
+    };
+    host_testing::NullSource none;
+    pc::Machine machine(none);
+    for (const KeypadCase& c : keypad) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));
+        DecodedKey k = host::decode_key(as_bytes(c.bytes), false);
+        for (std::uint8_t code : k.codes()) machine.key_event(code);
+        ASSERT_EQ(machine.keyboard_buffer().size(), 1);
+        EXPECT_EQ(machine.keyboard_buffer().pop().character, c.character);
+    }
+}
+
+// A piece as the stream tests compare them; a key's bytes are checked as it is taken.
+struct Piece {
+    host::InputKind kind;
+    bool pasted;
+    std::size_t byte_count;
+    bool operator==(const Piece&) const = default;
+};
+
+void PrintTo(const Piece& p, std::ostream* os) {
+    *os << "{kind " << static_cast<int>(p.kind) << (p.pasted ? ", pasted, " : ", ") << p.byte_count << "}";
+}
+
+constexpr std::size_t host_buffer_bytes = 4096;
+constexpr std::size_t unbounded = SIZE_MAX;
+
+// Decodes `stream` in `reads` through a buffer of `capacity` bytes: the pieces, after
+// checking that they are the stream, nothing lost, doubled or reordered.
+std::vector<Piece> decode_stream(std::string_view stream, std::span<const host_testing::Read> reads,
+                                 std::size_t capacity) {
+    InputDecoder decoder;
+    std::vector<Piece> pieces;
+    std::string taken;
+    auto take = [&](const host_testing::FedPiece& p) {
+        const DecodedKey& k = p.decoded;
+        pieces.push_back({k.kind, k.pasted, k.byte_count});
+        taken.append(reinterpret_cast<const char*>(p.bytes.data()), p.bytes.size());
+        if (k.result == DecodeResult::Key) {
+            EXPECT_TRUE(std::ranges::equal(k.key_bytes(), p.bytes));
+        }
+        EXPECT_EQ(k.result == DecodeResult::Key, k.kind == Key);
+    };
+    EXPECT_EQ(host_testing::feed_input(decoder, as_bytes(stream), reads, capacity, take), host_testing::FeedFault::None);
+    EXPECT_TRUE(taken == stream) << "the pieces are not the stream";
+    return pieces;
+}
+
+struct StreamCase {
+    std::string name;
+    std::string stream;
+    std::vector<Piece> pieces;  // decoded in one read
+};
+
+std::vector<StreamCase> stream_cases() {
+    std::string osc_body;
+    while (osc_body.size() < 5000) osc_body += "QUJD\x1b" "1";  // longer than the host's buffer, ESC 1 inside
+    std::string long_osc = "\x1b]52;c;" + osc_body + "\x1b\\";
+    std::string long_reply = "\x1b[?";
+    while (long_reply.size() < 200) long_reply += "1;";
+    long_reply += "1c";
+    std::string long_stray = "\x1b[";
+    while (long_stray.size() < 200) long_stray += "1;";
+    long_stray += " ";  // an intermediate byte: no parameter byte may follow
+    return {
+        {"a long OSC, then a key", long_osc + "1", {{Report, false, long_osc.size()}, {Key, false, 1}}},
+        {"a paste holding ESC 1, ESC [ 200 ~ and line ends",
+         "\x1b[200~a\x1b" "1\r\n\xc3\xa9\x1b[200~\x1b[201~\x1b" "1",
+         {{PasteStart, false, 6}, {Key, true, 1}, {Text, true, 1}, {Key, true, 1}, {Text, true, 1},
+          {Text, true, 1}, {Text, true, 2}, {Text, true, 1}, {Key, true, 1}, {Key, true, 1}, {Key, true, 1},
+          {Key, true, 1}, {Key, true, 1}, {PasteEnd, false, 6}, {Key, false, 2}}},
+        {"an X10 mouse report with raw bytes ESC and '1', then ALT-1",
+         "\x1b[M\x1b" "1\x1b\x1b" "1", {{Mouse, false, 6}, {Key, false, 2}}},
+        {"replies among keys",
+         "\x1bP1$r0m\x1b\\\x1b[?62;22c\x1b[1;2R\x1b[24;80Ra\x1b[<0;10;5M\x1b[I\x1b[49;3u\x1b[27;3;49~",
+         {{Report, false, 9}, {Report, false, 9}, {Key, false, 6}, {Report, false, 8}, {Key, false, 1},
+          {Mouse, false, 10}, {Report, false, 3}, {Key, false, 7}, {Key, false, 10}}},
+        {"a reply longer than a sequence is waited for", long_reply + "1",
+         {{Report, false, long_reply.size()}, {Key, false, 1}}},
+        {"a long sequence, ended by a byte that cannot follow", long_stray + "1",
+         {{Other, false, long_stray.size()}, {Key, false, 1}}},
+        {"text and keys", "\xc3\xa9\x1b[A\xe2\x82\xacx\x1b\x1b[B",
+         {{Text, false, 2}, {Key, false, 3}, {Text, false, 3}, {Key, false, 1}, {Key, false, 1}, {Key, false, 3}}},
+    };
+}
+
+TEST(KeyDecoderStream, OneReadGivesEachPieceWhole) {
+    for (const StreamCase& c : stream_cases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decode_stream(c.stream, {}, unbounded), c.pieces);
+    }
+}
+
+TEST(KeyDecoderStream, ReadsCutAnywhereGiveTheSamePieces) {
+    std::mt19937 random(1);
+    for (const StreamCase& c : stream_cases()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Piece> whole = host_testing::merged(c.pieces);
+        for (std::size_t cut = 1; cut < c.stream.size(); ++cut) {
+            SCOPED_TRACE("cut after " + std::to_string(cut));
+            const host_testing::Read reads[] = {{cut, false}};
+            ASSERT_EQ(host_testing::merged(decode_stream(c.stream, reads, host_buffer_bytes)), whole);
+        }
+        for (int run = 0; run < 20; ++run) {
+            std::vector<host_testing::Read> reads;
+            for (std::size_t sent = 0; sent < c.stream.size(); sent += reads.back().size) {
+                reads.push_back({std::uniform_int_distribution<std::size_t>(1, 64)(random), false});
+            }
+            ASSERT_EQ(host_testing::merged(decode_stream(c.stream, reads, host_buffer_bytes)), whole) << "run " << run;
+        }
+    }
+}
+
+// A pause inside a piece: the piece is cut there, but what it is still counts.
+TEST(KeyDecoderStream, PauseInsideAPieceKeepsItsKind) {
+    struct PauseCase {
+        std::string_view name;
+        std::string_view first_read;  // then a pause, then the rest
+        std::string_view rest;
+        std::vector<Piece> pieces;
+    };
+    const PauseCase cases[] = {
+        {"the paste end", "\x1b[200~a\x1b[20", "1~x",
+         {{PasteStart, false, 6}, {Key, true, 1}, {Text, true, 4}, {PasteEnd, false, 2}, {Key, false, 1}}},
+        {"a paste's ESC that starts no end", "\x1b[200~\x1b[2", "x\x1b[201~",
+         {{PasteStart, false, 6}, {Text, true, 3}, {Key, true, 1}, {PasteEnd, false, 6}}},
+        {"ST", "\x1b]0;t\x1b", "\\1",
+         {{Report, false, 5}, {Report, false, 1}, {Report, false, 1}, {Key, false, 1}}},
+        {"an ESC in a string", "\x1bPq\x1b", "1\x1b\\",
+         {{Report, false, 3}, {Report, false, 1}, {Report, false, 3}}},
+        {"an X10 mouse report", "\x1b[M ", "\x1b" "11",
+         {{Mouse, false, 4}, {Mouse, false, 2}, {Key, false, 1}}},
+        {"a lone ESC", "\x1b", "1", {{Key, false, 1}, {Key, false, 1}}},
+        {"a sequence, given up", "\x1b[1;", "2A", {{Other, false, 4}, {Key, false, 1}, {Key, false, 1}}},
+    };
+    for (const PauseCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        std::string stream = std::string(c.first_read) + std::string(c.rest);
+        const host_testing::Read reads[] = {{c.first_read.size(), true}};
+        EXPECT_EQ(decode_stream(stream, reads, host_buffer_bytes), c.pieces);
     }
 }
 

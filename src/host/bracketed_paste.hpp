@@ -1,0 +1,16 @@
+// Bracketed paste: what comes between ESC [ 200 ~ and ESC [ 201 ~ is pasted text,
+// never a key sequence.
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "host/key_decoder.hpp"
+
+namespace host {
+
+// The next piece of the paste the state is in: a printable ASCII character is a key
+// (the calculator types it), any other character or byte is text; only the end
+// marker ends the paste.
+DecodedKey paste_piece(DecoderState& state, std::span<const std::uint8_t> input, bool utf8, bool input_idle);
+
+}  // namespace host
