@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/key_decoder.hpp"
-#include "host/testing/input_feeder.hpp"
+#include "host/input_feeder.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/null_source.hpp"
-#include "host/testing/input_feeder.hpp"
+#include "host/input_feeder.hpp"
 #include "pc/machine.hpp"
 
 namespace {
