@@ -184,13 +184,16 @@ OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
 
 std::size_t OutputScanner::scan(std::span<const std::uint8_t> bytes) {
     std::size_t last_ground = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        std::uint8_t b = bytes[i];
-        if (m_state == State::Ground && b >= 0x20 && b < 0x7F) {
-            last_ground = i + 1;  // the common case: plain text
-            continue;
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        // The common case, plain text and line ends at the ground state, without a call.
+        while (m_state == State::Ground && i < size) {
+            std::uint8_t b = bytes[i];
+            if (!((b >= 0x20 && b < 0x7F) || b == '\r' || b == '\n' || b == '\t')) break;
+            last_ground = ++i;
         }
-        step(b);
+        if (i == size) break;
+        if (step(bytes[i]) == Mark::Other) m_plain = false;
         if (m_state == State::Ground) last_ground = i + 1;
     }
     return last_ground;

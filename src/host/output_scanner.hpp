@@ -28,6 +28,13 @@ public:
     bool at_ground() const { return m_state == State::Ground; }
     // How many of `bytes` end at the ground state: the rest is an incomplete piece.
     std::size_t scan(std::span<const std::uint8_t> bytes);
+    // Whether everything scan() saw since the last call was plain: characters, line
+    // ends, tabs, backspaces, bells and SGR sequences, nothing that moves the cursor.
+    bool take_plain() {
+        bool plain = m_plain;
+        m_plain = true;
+        return plain;
+    }
 
     // The terminal's height, for telling a full-screen scroll region from a part.
     void set_rows(int rows) { m_rows = rows; }
@@ -73,6 +80,7 @@ private:
     bool m_full_scroll_region = true;
     Modes m_modes;
     bool m_synchronized_update = false;
+    bool m_plain = true;
 };
 
 }  // namespace host

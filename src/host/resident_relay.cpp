@@ -25,6 +25,7 @@ constexpr std::int64_t tick_period_ns = tick_period_ms * ns_per_ms;
 constexpr int hang_up_grace_ms = 3000;  // a shell that outlives its hang-up this long is killed
 constexpr int final_output_ms = 1000;   // the last output waits this long for a slow terminal
 constexpr std::uint16_t dos_free_block = 0x49;
+constexpr int mirror_feed_quiet_ms = 20;
 
 std::span<const std::uint8_t> bytes_of(std::span<const std::uint8_t> all, std::size_t count) {
     return {all.data(), count};
@@ -96,7 +97,9 @@ bool ResidentRelay::serve(pc::Machine& pc, bool top_level, int max_wait_ms) {
     if (m_escape_pending) sooner(ms_until(m_last_input_ns + escape_timeout_ns()));
     if (m_alt_key_since_ns) sooner(ms_until(m_alt_key_since_ns + synchronized_update_wait_ms * ns_per_ms));
     if (m_output_size > 0 && read_program_now) sooner(ms_until(m_held_since_ns + held_output_ms * ns_per_ms));
-    if (top_level && m_mirror.behind()) sooner(0);
+    // The mirror is fed once the program has been quiet a moment, so that it never
+    // slows a program that writes; before a pop-up it is caught up anyway.
+    if (top_level && m_mirror.behind()) sooner(mirror_feed_quiet_ms);
 
     int ready = ::poll(fds, count, timeout_ms);
     if (ready < 0) {
@@ -301,7 +304,7 @@ void ResidentRelay::hand_on(pc::Machine& pc, std::span<const std::uint8_t> bytes
         m_in_video_call = false;
     }
     if (!m_handing_on.empty()) deliver_output();  // no video BIOS reached: the bytes still go
-    m_mirror.append(bytes, at_ground, m_scanner.full_scroll_region());
+    m_mirror.append(bytes, {at_ground, m_scanner.full_scroll_region(), m_scanner.take_plain()});
     std::size_t count = bytes.size();
     std::memmove(m_output.data(), m_output.data() + count, m_output_size - count);
     m_output_size -= count;
@@ -309,9 +312,22 @@ void ResidentRelay::hand_on(pc::Machine& pc, std::span<const std::uint8_t> bytes
 }
 
 void ResidentRelay::deliver_output() {
-    if (m_handing_on.empty()) return;
-    if (!m_terminal_gone) m_to_terminal.push(m_handing_on);
+    std::span<const std::uint8_t> bytes = m_handing_on;
     m_handing_on = {};
+    if (bytes.empty() || m_terminal_gone) return;
+    // Straight to the terminal while nothing waits before it; only what it does not
+    // take now is queued.
+    while (m_to_terminal.empty() && !bytes.empty()) {
+        ssize_t n = ::write(m_output_fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes = bytes.subspan(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;  // would block, or a failure that write_terminal() reports
+        }
+    }
+    m_to_terminal.push(bytes);
 }
 
 void ResidentRelay::write_terminal() {

@@ -8,18 +8,11 @@
 #include <new>
 #include <vterm.h>
 
-#include "host/output_scanner.hpp"
+#include <string_view>
 
 namespace host {
 
 namespace {
-
-// A colour sequence to keep from the part of the backlog that is dropped.
-struct Range {
-    std::size_t start = 0;
-    std::size_t end = 0;
-};
-constexpr std::size_t max_kept_colours = 32;
 
 void discard_output(const char*, std::size_t, void*) {}
 
@@ -63,18 +56,18 @@ void ScreenMirror::feed(std::span<const std::uint8_t> bytes) {
     m_fed_bytes += bytes.size();
 }
 
-void ScreenMirror::append(std::span<const std::uint8_t> bytes, bool at_ground, bool full_scroll_region) {
+void ScreenMirror::append(std::span<const std::uint8_t> bytes, Seen seen) {
     if (bytes.size() > m_backlog.size() - m_backlog_size) {
-        if (!(m_compactable && full_scroll_region && compact())) catch_up();
+        if (!(m_compactable && compact())) catch_up();
     }
     if (bytes.size() > m_backlog.size() - m_backlog_size) {
         feed(bytes);  // larger than the whole backlog
-        m_compactable = at_ground;
+        m_compactable = seen.at_ground;
         return;
     }
     std::memcpy(m_backlog.data() + m_backlog_size, bytes.data(), bytes.size());
     m_backlog_size += bytes.size();
-    if (!at_ground || !full_scroll_region) m_compactable = false;
+    if (!seen.at_ground || !seen.full_scroll_region || !seen.plain) m_compactable = false;
 }
 
 void ScreenMirror::feed_some() {
@@ -105,45 +98,36 @@ void ScreenMirror::resize(TerminalSize size) {
     vterm_set_size(m_vterm, std::max(size.rows, 1), std::max(size.columns, 1));
 }
 
-// Keeps the backlog's last 2 x rows line feeds and what follows them, and from
-// before them only the colour sequences since the last reset. False when the
-// backlog holds anything but plain text, too few lines, or too many colours.
+// Keeps the backlog from a point followed by at least 2 x rows line feeds: after
+// them every row on the screen was written anew. Before the point only the colour
+// in force still counts, so the point is one with no colour sequence before it,
+// or a colour reset (ESC [ m, ESC [ 0 m), which the kept part then starts with.
+// False when the backlog holds too few lines, or colours but no reset.
 bool ScreenMirror::compact() {
-    std::span<const std::uint8_t> backlog{m_backlog.data(), m_backlog_size};
-    OutputScanner scanner(m_utf8);
-    std::size_t line_feeds = 0;
-    for (std::uint8_t b : backlog) {
-        OutputScanner::Mark mark = scanner.step(b);
-        if (mark == OutputScanner::Mark::Other) return false;
-        if (mark == OutputScanner::Mark::LineFeed) ++line_feeds;
+    const std::uint8_t* begin = m_backlog.data();
+    std::size_t lines = 2 * static_cast<std::size_t>(std::max(m_size.rows, 1));
+    std::size_t end = m_backlog_size;
+    while (lines > 0) {
+        const void* lf = end > 0 ? ::memrchr(begin, '\n', end) : nullptr;
+        if (!lf) return false;
+        end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - begin);
+        --lines;
     }
-    std::size_t keep_lines = 2 * static_cast<std::size_t>(std::max(m_size.rows, 1));
-    if (!scanner.at_ground() || line_feeds <= keep_lines) return false;
-
-    std::array<Range, max_kept_colours> colours;
-    std::size_t colour_count = 0;
-    std::size_t lines_to_drop = line_feeds - keep_lines;
-    std::size_t cut = 0;
-    std::size_t sequence_start = 0;
-    OutputScanner again(m_utf8);
-    for (std::size_t i = 0; lines_to_drop > 0; ++i) {
-        if (again.at_ground()) sequence_start = i;
-        OutputScanner::Mark mark = again.step(backlog[i]);
-        if (mark == OutputScanner::Mark::SgrReset) colour_count = 0;
-        if (mark == OutputScanner::Mark::Sgr || mark == OutputScanner::Mark::SgrReset) {
-            if (colour_count == colours.size()) return false;
-            colours[colour_count++] = {sequence_start, i + 1};
+    std::size_t cut = end;
+    if (std::memchr(begin, 0x1B, cut) != nullptr) {
+        std::size_t at = cut;
+        bool found = false;
+        while (!found) {
+            const void* e = at > 0 ? ::memrchr(begin, 0x1B, at) : nullptr;
+            if (!e) return false;
+            at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(e) - begin);
+            std::string_view rest(reinterpret_cast<const char*>(begin + at), m_backlog_size - at);
+            found = rest.starts_with("\x1b[m") || rest.starts_with("\x1b[0m");
         }
-        if (mark == OutputScanner::Mark::LineFeed && --lines_to_drop == 0) cut = i + 1;
+        cut = at;
     }
-    std::size_t kept = 0;
-    for (std::size_t c = 0; c < colour_count; ++c) {
-        std::size_t length = colours[c].end - colours[c].start;
-        std::memmove(m_backlog.data() + kept, m_backlog.data() + colours[c].start, length);
-        kept += length;
-    }
-    std::memmove(m_backlog.data() + kept, m_backlog.data() + cut, m_backlog_size - cut);
-    m_backlog_size = kept + (m_backlog_size - cut);
+    std::memmove(m_backlog.data(), m_backlog.data() + cut, m_backlog_size - cut);
+    m_backlog_size -= cut;
     return true;
 }
 

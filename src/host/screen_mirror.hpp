@@ -23,9 +23,13 @@ public:
     ScreenMirror(const ScreenMirror&) = delete;
     ScreenMirror& operator=(const ScreenMirror&) = delete;
 
-    // Output the terminal has been sent. `at_ground`: it ends between two pieces;
-    // `full_scroll_region`: no narrower scroll region is in force after it.
-    void append(std::span<const std::uint8_t> bytes, bool at_ground, bool full_scroll_region);
+    // Output the terminal has been sent, and what the relay's scanner saw of it.
+    struct Seen {
+        bool at_ground;           // it ends between two pieces
+        bool full_scroll_region;  // no narrower scroll region is in force after it
+        bool plain;               // characters, line ends and colours only
+    };
+    void append(std::span<const std::uint8_t> bytes, Seen seen);
     bool behind() const { return m_backlog_size > 0; }
     // Feeds a slice of the backlog: a bounded piece of work for an idle loop.
     void feed_some();

@@ -60,9 +60,9 @@ void feed_in_pieces(host::ScreenMirror& mirror, const std::string& output, unsig
             ground = end;
         }
         if (ground <= start) continue;
-        mirror.append({bytes + start, ground - start}, at_ground, scanner.full_scroll_region());
+        mirror.append({bytes + start, ground - start}, {at_ground, scanner.full_scroll_region(), scanner.take_plain()});
         start = ground;
-        if (random() % 7 == 0) mirror.feed_some();
+        if (random() % 40 == 0) mirror.feed_some();  // now and then the relay is idle
     }
     mirror.catch_up();
 }
