@@ -158,10 +158,25 @@ void ResidentRelay::process_input(pc::Machine& pc) {
             read_terminal();
             continue;
         }
-        DecodedKey piece = decode_key({m_input.data(), m_input_size}, idle);
+        // In the window, characters A0h..FFh are ALT keys of terminals that send
+        // ALT as an eighth bit; to the program they are text.
+        m_decoder.set_options({.eight_bit_meta = m_popup.active(), .utf8 = m_mirror.utf8()});
+        DecodedKey piece = m_decoder.next(input, idle);
         if (piece.result == DecodeResult::NeedMore) {
             m_escape_pending = true;
             break;
+        }
+        if (piece.pasted || piece.kind == InputKind::PasteStart || piece.kind == InputKind::PasteEnd) {
+            // A paste is the program's text, never a hot key; into the window it is
+            // typed, its line ends and what no key gives left out.
+            if (!m_popup.active()) {
+                m_to_program.push(bytes_of(input, piece.byte_count));
+            } else if (piece.result == DecodeResult::Key) {
+                pass_key(pc, piece);
+                render_popup(pc);
+            }
+            take_input(piece.byte_count);
+            continue;
         }
         bool alt_key = piece.result == DecodeResult::Key &&
                        std::find(piece.codes().begin(), piece.codes().end(), pc::alt_make) != piece.codes().end();
@@ -184,10 +199,14 @@ void ResidentRelay::process_input(pc::Machine& pc) {
         } else {
             m_to_program.push(bytes_of(input, piece.byte_count));
         }
-        std::memmove(m_input.data(), m_input.data() + piece.byte_count, m_input_size - piece.byte_count);
-        m_input_size -= piece.byte_count;
+        take_input(piece.byte_count);
     }
     write_program();
+}
+
+void ResidentRelay::take_input(std::size_t count) {
+    std::memmove(m_input.data(), m_input.data() + count, m_input_size - count);
+    m_input_size -= count;
 }
 
 std::int64_t ResidentRelay::escape_timeout_ns() const {

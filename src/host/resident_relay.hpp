@@ -66,6 +66,7 @@ private:
     bool serve(pc::Machine& pc, bool top_level, int max_wait_ms);
     void read_terminal();
     void process_input(pc::Machine& pc);
+    void take_input(std::size_t count);  // the first `count` bytes are dealt with
     void pass_key(pc::Machine& pc, const DecodedKey& key);
     bool popup_may_open() const;
     std::int64_t escape_timeout_ns() const;
@@ -105,6 +106,7 @@ private:
     std::size_t m_input_size = 0;
     std::int64_t m_last_input_ns = 0;
     bool m_escape_pending = false;
+    InputDecoder m_decoder;
     // The key being raised: its bytes go to the program once, if a keystroke of its origin arrives.
     std::uint16_t m_origin = 0;
     DecodedKey m_key;

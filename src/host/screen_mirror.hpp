@@ -38,6 +38,7 @@ public:
     void resize(TerminalSize size);
 
     TerminalSize size() const { return m_size; }
+    bool utf8() const { return m_utf8; }
     // The program's screen as it is now; call catch_up() first.
     VTermScreen* screen() const { return m_screen; }
     VTerm* vterm() const { return m_vterm; }

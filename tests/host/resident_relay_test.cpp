@@ -75,6 +75,47 @@ TEST(RelayInput, TheHotKeyIsSwallowedAndItsWindowsKeysToo) {
     std::remove(file.c_str());
 }
 
+struct HotKeyCase {
+    const char* what;
+    std::string typed;
+    bool opens;  // else the bytes reach the program
+    int columns = 80;
+    int rows = 24;
+};
+
+const HotKeyCase hot_key_cases[] = {
+    {"ESC and 1", "\x1b" "1", true},
+    {"xterm's modifyOtherKeys form", "\x1b[27;3;49~", true},
+    {"the kitty keyboard protocol's form", "\x1b[49;3u", true},
+    {"shift held: ALT and !", "\x1b!", false},
+    {"Ctrl held, in the modifyOtherKeys form", "\x1b[27;7;49~", false},
+    {"Ctrl held, in the kitty form", "\x1b[49;7u", false},
+    {"a terminal 79 columns wide", "\x1b" "1", false, 79, 24},
+    {"a terminal 23 rows high", "\x1b" "1", false, 80, 23},
+    {"inside a bracketed paste", "\x1b[200~\x1b" "1\x1b[201~", false},
+};
+
+TEST(RelayInput, TheHotKeyInEachFormOpensTheWindowOnlyWhereItMay) {
+    for (const HotKeyCase& c : hot_key_cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = temporary_path("relay-forms-");
+        std::string expected = c.opens ? "z" : c.typed + "z";
+        RelayRun run("head -c " + std::to_string(expected.size()) + " > " + file, c.columns, c.rows);
+        ASSERT_TRUE(run.started());
+        run.start();
+        run.terminal().type(c.typed);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        if (c.opens) {
+            run.terminal().type("\x1b");  // closes the window once its time-out has passed
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        run.terminal().type("z");
+        EXPECT_EQ(run.wait(), 0);
+        EXPECT_EQ(file_text(file), expected);
+        std::remove(file.c_str());
+    }
+}
+
 TEST(RelayInput, ASequenceSplitAcrossReadsIsOneKey) {
     std::string file = temporary_path("relay-split-");
     RelayRun run("head -c 6 > " + file);
