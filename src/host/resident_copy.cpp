@@ -11,6 +11,7 @@
 
 #include "host/pty_child.hpp"
 #include "host/resident_relay.hpp"
+#include "host/escape_delay.hpp"
 #include "host/popup_screen.hpp"
 #include "host/screen_mirror.hpp"
 #include "host/sgr.hpp"
@@ -73,6 +74,7 @@ int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machi
     static PopupScreen popup(colour_mode_from(std::getenv("COLORTERM")));
     static ResidentRelay relay(STDIN_FILENO, STDOUT_FILENO, resize, signals, child, mirror, popup);
     relay.set_socket(&socket);
+    relay.set_escape_delays(escape_delays_from(std::getenv("ESCDELAY")));
     link.attach(&relay);
     machine.set_events(relay);
     int status = relay.run(machine);

@@ -210,7 +210,7 @@ void ResidentRelay::take_input(std::size_t count) {
 }
 
 std::int64_t ResidentRelay::escape_timeout_ns() const {
-    return (m_popup.active() ? window_escape_timeout_ms : relay_escape_timeout_ms) * ns_per_ms;
+    return (m_popup.active() ? m_escape_delays.window_ms : m_escape_delays.relay_ms) * ns_per_ms;
 }
 
 bool ResidentRelay::popup_may_open() const {

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "host/byte_queue.hpp"
+#include "host/escape_delay.hpp"
 #include "host/key_decoder.hpp"
 #include "host/output_scanner.hpp"
 #include "host/popup_screen.hpp"
@@ -24,8 +25,6 @@ namespace host {
 
 class TerminalSocketServer;
 
-inline constexpr int relay_escape_timeout_ms = 10;   // a vim user's ESC must not wait
-inline constexpr int window_escape_timeout_ms = 100; // over ssh ESC and its key may come apart
 inline constexpr int synchronized_update_wait_ms = 300;  // the hot key waits at most this for an update's end
 
 class ResidentRelay : public pc::EventSource {
@@ -33,6 +32,7 @@ public:
     ResidentRelay(int input_fd, int output_fd, ResizePipe& resize, SignalPipe& signals, PtyChild& child,
                   ScreenMirror& mirror, PopupScreen& popup);
 
+    void set_escape_delays(EscapeDelays delays) { m_escape_delays = delays; }
     // The copy's socket, served while it is loaded; null when there is none.
     void set_socket(TerminalSocketServer* socket) { m_socket = socket; }
 
@@ -107,6 +107,7 @@ private:
     std::int64_t m_last_input_ns = 0;
     bool m_escape_pending = false;
     InputDecoder m_decoder;
+    EscapeDelays m_escape_delays;
     // The key being raised: its bytes go to the program once, if a keystroke of its origin arrives.
     std::uint16_t m_origin = 0;
     DecodedKey m_key;
