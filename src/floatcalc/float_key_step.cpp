@@ -8,6 +8,7 @@
 #include "floatcalc/float_memories.hpp"
 #include "floatcalc/printing.hpp"
 #include "formula/angle_mode.hpp"
+#include "formula/formula.hpp"
 #include "help/help.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/text_screen.hpp"
@@ -23,6 +24,7 @@ constexpr KeyCode alt_f = key::with_alt('f');
 constexpr KeyCode alt_g = key::with_alt('g');
 constexpr KeyCode alt_h = key::with_alt('h');
 constexpr KeyCode alt_k = key::with_alt('k');
+constexpr KeyCode alt_c = key::with_alt('c');
 constexpr KeyCode alt_m = key::with_alt('m');
 constexpr KeyCode alt_p = key::with_alt('p');
 constexpr KeyCode alt_q = key::with_alt('q');
@@ -78,6 +80,19 @@ void paste_answer(Context& cx) {
     if (pasted != ErrorCode::None) show_message(cx, pasted);
 }
 
+// ALT-C: the answer as the Answer row shows it (its time form under ALT-S), whole.
+void copy_answer(Context& cx) {
+    const FloatCalculator& f = cx.state.float_calc;
+    if (f.time_display) {
+        char text[formula::time_form_capacity];
+        if (formula::time_form_text(f.answer, text) == formula::Fault::None) copy_text(cx, text);
+        return;
+    }
+    char text[formula::answer_capacity];
+    formula::format_answer(f.answer, cx.state.settings.fixed_places, text);
+    copy_text(cx, text);
+}
+
 void toggle_time_display(Context& cx) {
     FloatCalculator& f = cx.state.float_calc;
     f.time_display = !f.time_display;
@@ -103,6 +118,7 @@ void act_on_key(Context& cx, KeyCode k, Operation switch_calculator) {
     case alt_f: switch_calculator(cx); break;
     case alt_g: print(cx); break;
     case alt_k: paste_answer(cx); break;
+    case alt_c: copy_answer(cx); break;
     case alt_m: toggle_memory_window(cx, cx.state.float_calc.memory_window_shown, redraw_float); break;
     case alt_p: recall_previous_result(cx); break;
     case alt_s: toggle_time_display(cx); break;

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         pc::Machine machine(loop, std::max(host::min_columns, host::text_columns_for(size->columns)));
         machine.set_residency_available(true);
         for (int i = 0; i < pc::printer_ports; ++i) machine.attach_printer(i, &printers[i]);
-        host::ResidencyLink link;
+        host::ResidencyLink link(STDOUT_FILENO);
         machine.set_host(&link);
         static ResidentState state{};
         Context cx{state, machine};

@@ -2,6 +2,8 @@
 // the terminal. A resident copy asks no one: it is the copy of its terminal.
 #include "host/residency_link.hpp"
 
+#include "host/clipboard_sequence.hpp"
+#include "host/fd.hpp"
 #include "host/resident_relay.hpp"
 #include "host/terminal_socket.hpp"
 
@@ -24,6 +26,17 @@ bool ResidencyLink::store_keystroke(const pc::Keystroke& keystroke) {
 void ResidencyLink::multiplex(pc::Registers& regs) {
     if (m_relay) return;
     if (std::optional<pc::Registers> answer = ask_resident_copy(multiplex_interrupt, regs)) regs = *answer;
+}
+
+// In a relay the sequence waits its turn behind the program's output; in a
+// foreground run nothing else is waiting, and it goes at once.
+void ResidencyLink::copy_to_clipboard(const char* text) {
+    ClipboardSequence sequence = clipboard_sequence(text);
+    if (m_relay) {
+        m_relay->write_to_terminal(sequence.view());
+    } else if (m_output_fd >= 0) {
+        (void)write_all(m_output_fd, sequence.view(), "standard output");  // a broken terminal shows at the next draw
+    }
 }
 
 void ResidencyLink::keep_resident(std::uint16_t) { m_stays_resident = true; }

@@ -15,6 +15,10 @@ public:
     void multiplex(pc::Registers& regs) override;
     void keep_resident(std::uint16_t paragraphs) override;
     void free_block(std::uint16_t segment) override;
+    void copy_to_clipboard(const char* text) override;
+
+    // Where a foreground run's clipboard sequence goes: the terminal.
+    explicit ResidencyLink(int output_fd = -1) : m_output_fd(output_fd) {}
 
     // The program asked to stay resident (INT 21h 31h).
     bool stays_resident() const { return m_stays_resident; }
@@ -22,6 +26,7 @@ public:
     void attach(ResidentRelay* relay) { m_relay = relay; }
 
 private:
+    int m_output_fd;
     ResidentRelay* m_relay = nullptr;
     bool m_stays_resident = false;
 };

@@ -221,8 +221,7 @@ bool ResidentRelay::popup_may_open() const {
 // What the window changed goes to the terminal; once it has closed, the input
 // that waited for it goes to the program, and a resize takes effect.
 void ResidentRelay::render_popup(pc::Machine& pc) {
-    std::string_view bytes = m_popup.render(pc, m_mirror, m_scanner.modes());
-    if (!bytes.empty()) m_to_terminal.push(bytes);
+    write_to_terminal(m_popup.render(pc, m_mirror, m_scanner.modes()));
     if (m_popup.active()) return;
     while (!m_held_input.empty() && m_to_program.room() >= m_held_input.front().size()) {
         std::span<const std::uint8_t> held = m_held_input.front();
@@ -347,6 +346,12 @@ void ResidentRelay::deliver_output() {
         }
     }
     m_to_terminal.push(bytes);
+}
+
+void ResidentRelay::write_to_terminal(std::string_view bytes) {
+    if (m_terminal_gone || bytes.size() > m_to_terminal.room()) return;
+    m_to_terminal.push(bytes);
+    write_terminal();
 }
 
 void ResidentRelay::write_terminal() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "host/byte_queue.hpp"
 #include "host/escape_delay.hpp"
@@ -45,6 +46,8 @@ public:
     void deliver_output();
     // The copy's memory was freed: from now on every byte goes straight through.
     void go_plain();
+    // Bytes of the host's own for the terminal, after the output before them.
+    void write_to_terminal(std::string_view bytes);
     // A keystroke the BIOS stores: it goes to the program.
     bool store_keystroke(const pc::Keystroke& k);
     bool plain() const { return m_plain; }

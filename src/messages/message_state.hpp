@@ -19,4 +19,5 @@ enum class ErrorCode : std::uint8_t {
     PrinterNotSelected = 12,
     PrinterBusy = 13,
     Printing = 14,
+    CopiedToClipboard = 15,
 };

@@ -22,8 +22,9 @@ inline constexpr const char* message_texts[] = {
     "PRINTER NOT SELECTED",
     "PRINTER BUSY",
     "PRINTING...",
+    "COPIED TO CLIPBOARD",
 };
-static_assert(std::size(message_texts) == static_cast<std::size_t>(ErrorCode::Printing) + 1);
+static_assert(std::size(message_texts) == static_cast<std::size_t>(ErrorCode::CopiedToClipboard) + 1);
 
 constexpr const char* message_text(ErrorCode code) {
     return message_texts[static_cast<std::uint8_t>(code)];

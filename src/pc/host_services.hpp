@@ -22,6 +22,8 @@ public:
     }
     // INT 2Fh reached the end of the chain: a copy elsewhere may answer it.
     virtual void multiplex(Registers& regs) { (void)regs; }
+    // The host's clipboard takes a text (the terminal's, where it has one).
+    virtual void copy_to_clipboard(const char* text) { (void)text; }
     // INT 21h 31h: the program stays resident.
     virtual void keep_resident(std::uint16_t paragraphs) { (void)paragraphs; }
     // INT 21h 49h: a memory block is freed.

@@ -136,6 +136,10 @@ public:
     // The host the BIOS and DOS services call out to; none in tests.
     void set_host(HostServices* host) { m_host = host; }
     HostServices* host() const { return m_host; }
+    // Not a PC service: the host's clipboard, where the host has one.
+    void copy_to_clipboard(const char* text) {
+        if (m_host) m_host->copy_to_clipboard(text);
+    }
 
     // DOS memory, as INT 21h 31h and 49h record it.
     void keep_resident(std::uint16_t paragraphs);

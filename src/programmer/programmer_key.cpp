@@ -9,6 +9,7 @@
 #include "programmer/operators.hpp"
 #include "programmer/programmer.hpp"
 #include "programmer/value_lines.hpp"
+#include "screen/keyboard.hpp"
 #include "screen/text_screen.hpp"
 #include "screen/window_placement.hpp"
 
@@ -42,6 +43,12 @@ void paste_value(Context& cx) {
     if (cx.state.activation.message != ErrorCode::None) show_message(cx, cx.state.activation.message);
 }
 
+// ALT-C: the line of the entry mode, as shown, to the clipboard.
+void copy_value(Context& cx) {
+    const ProgrammerState& p = cx.state.programmer;
+    copy_text(cx, value_line_text(p.value, p.entry_mode, p.unsigned_decimal).c_str());
+}
+
 void table_key(Context& cx, KeyCode key, Operation switch_calculator) {
     if (std::optional<ProgrammerOperator> op = operator_for_key(key)) {
         operator_key(cx, *op);
@@ -72,6 +79,7 @@ void table_key(Context& cx, KeyCode key, Operation switch_calculator) {
     case key::with_alt('s'): start_store(cx); break;
     case key::with_alt('l'): start_recall(cx); break;
     case key::with_alt('k'): paste_value(cx); break;
+    case key::with_alt('c'): copy_value(cx); break;
     case key::with_alt('m'): toggle_memory_window(cx, p.memory_display_shown, redraw_programmer); break;
     case key::with_alt('f'): switch_calculator(cx); break;
     case key::with_alt('h'): open_help(cx); break;

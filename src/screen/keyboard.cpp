@@ -6,6 +6,7 @@
 
 #include "pc/machine.hpp"
 #include "screen/popup.hpp"
+#include "screen/text_screen.hpp"
 
 namespace {
 
@@ -51,6 +52,12 @@ std::optional<char> read_key(Context& cx) {
         else if (c >= '0' && c <= '9') c = shifted_digits[c - '0'];
     }
     return c;
+}
+
+void copy_text(Context& cx, const char* text) {
+    cx.pc.copy_to_clipboard(text);
+    cx.state.activation.message = ErrorCode::CopiedToClipboard;
+    show_message(cx, ErrorCode::CopiedToClipboard);
 }
 
 void paste_text(Context& cx, const char* text) {

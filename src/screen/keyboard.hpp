@@ -24,3 +24,5 @@ std::optional<char> read_key(Context& cx);
 // Types text into the application's keyboard buffer and closes the pop-up;
 // in a foreground run sets message 1 and types nothing.
 void paste_text(Context& cx, const char* text);
+// ALT-C: the text goes to the host's clipboard whole, and the message line says so.
+void copy_text(Context& cx, const char* text);
