@@ -29,6 +29,19 @@ CONF
     trap 'exit 143' TERM
 }
 
+# For a resident copy: a plain bash with the prompt "shell> " as the user's shell,
+# finding the built programs by name, and a socket directory of the test's own.
+e2e_resident_shell() {
+    cat > "$E2E_DIR/shell" <<SHELL
+#!/bin/sh
+PATH="$E2E_BUILD:\$PATH" PS1='shell> ' exec bash --norc --noprofile -i
+SHELL
+    chmod +x "$E2E_DIR/shell"
+    export E2E_SHELL="$E2E_DIR/shell"
+    export XDG_RUNTIME_DIR="$E2E_DIR/runtime"
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+}
+
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" "$@"; }
 
 e2e_cleanup() {

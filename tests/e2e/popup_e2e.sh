@@ -6,14 +6,7 @@ set -u
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:?usage: popup_e2e.sh BUILD_DIR}"
 
-cat > "$E2E_DIR/shell" <<SHELL
-#!/bin/sh
-PATH="$E2E_BUILD:\$PATH" PS1='shell> ' exec bash --norc --noprofile -i
-SHELL
-chmod +x "$E2E_DIR/shell"
-export E2E_SHELL="$E2E_DIR/shell"
-export XDG_RUNTIME_DIR="$E2E_DIR/runtime"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
+e2e_resident_shell
 
 start_copy() {
     e2e_start "$1" 80 24 /R /Q

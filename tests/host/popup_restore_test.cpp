@@ -8,6 +8,7 @@
 #include <vector>
 #include <vterm.h>
 
+#include "host/reference_terminal.hpp"
 #include "host/relay_fixture.hpp"
 
 namespace {
@@ -17,62 +18,29 @@ using host_testing::RelayRun;
 constexpr int columns = 80;
 constexpr int rows = 24;
 
-// The user's terminal, as a second libvterm fed what the relay wrote.
-class Terminal {
-public:
-    Terminal() : m_vterm(vterm_new(rows, columns)) {
-        vterm_set_utf8(m_vterm, 1);
-        m_screen = vterm_obtain_screen(m_vterm);
-        vterm_screen_enable_altscreen(m_screen, 1);
-        vterm_screen_reset(m_screen, 1);
-    }
-    ~Terminal() { vterm_free(m_vterm); }
-    void feed(const std::string& bytes) { vterm_input_write(m_vterm, bytes.data(), bytes.size()); }
-
-    struct State {
-        std::vector<VTermScreenCell> cells;
-        VTermPos cursor{};
-        std::array<VTermValue, 9> pen{};
-    };
-    State state() const {
-        State s;
-        for (int row = 0; row < rows; ++row) {
-            for (int col = 0; col < columns; ++col) {
-                VTermScreenCell cell{};
-                vterm_screen_get_cell(m_screen, {row, col}, &cell);
-                s.cells.push_back(cell);
-            }
-        }
-        VTermState* state = vterm_obtain_state(m_vterm);
-        vterm_state_get_cursorpos(state, &s.cursor);
-        for (int a = VTERM_ATTR_BOLD; a <= VTERM_ATTR_BACKGROUND; ++a) {
-            vterm_state_get_penattr(state, static_cast<VTermAttr>(a), &s.pen[static_cast<std::size_t>(a - 1)]);
-        }
-        return s;
-    }
-    char32_t character_at(int col, int row) const {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(m_screen, {row, col}, &cell);
-        return cell.chars[0];
-    }
-
-private:
-    VTerm* m_vterm;
-    VTermScreen* m_screen;
+// The user's terminal's state: every cell, the cursor and the pen.
+struct TerminalState {
+    std::vector<VTermScreenCell> cells;
+    VTermPos cursor{};
+    std::array<VTermValue, 9> pen{};
 };
 
-void expect_same(const Terminal::State& a, const Terminal::State& b) {
+TerminalState state_of(const host_testing::ReferenceTerminal& terminal) {
+    TerminalState s;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < columns; ++col) s.cells.push_back(host_testing::cell_of(terminal.screen(), col, row));
+    }
+    s.cursor = host_testing::cursor_of(terminal.vterm());
+    VTermState* state = vterm_obtain_state(terminal.vterm());
+    for (int a = VTERM_ATTR_BOLD; a <= VTERM_ATTR_BACKGROUND; ++a) {
+        vterm_state_get_penattr(state, static_cast<VTermAttr>(a), &s.pen[static_cast<std::size_t>(a - 1)]);
+    }
+    return s;
+}
+
+void expect_same(const TerminalState& a, const TerminalState& b) {
     for (std::size_t i = 0; i < a.cells.size(); ++i) {
-        const VTermScreenCell &x = a.cells[i], &y = b.cells[i];
-        SCOPED_TRACE(testing::Message() << "row " << i / columns << " column " << i % columns);
-        ASSERT_EQ(x.chars[0], y.chars[0]);
-        ASSERT_EQ(x.width, y.width);
-        ASSERT_TRUE(vterm_color_is_equal(&x.fg, &y.fg));
-        ASSERT_TRUE(vterm_color_is_equal(&x.bg, &y.bg));
-        ASSERT_EQ(x.attrs.bold, y.attrs.bold);
-        ASSERT_EQ(x.attrs.italic, y.attrs.italic);
-        ASSERT_EQ(x.attrs.underline, y.attrs.underline);
-        ASSERT_EQ(x.attrs.reverse, y.attrs.reverse);
+        ASSERT_TRUE(host_testing::same_cell(a.cells[i], b.cells[i])) << "row " << i / columns << " column " << i % columns;
     }
     EXPECT_EQ(a.cursor.row, b.cursor.row);
     EXPECT_EQ(a.cursor.col, b.cursor.col);
@@ -123,26 +91,27 @@ TEST(PopupRestore, TheProgramsScreenCursorAndPenComeBack) {
         RelayRun run("cat " + screen_file + "; head -c 1 >/dev/null; printf '\\0338X'", columns, rows);
         ASSERT_TRUE(run.started());
         run.start();
-        Terminal terminal;
+        host_testing::ReferenceTerminal terminal(columns, rows);
         terminal.feed(run.read_terminal(c.screen.size()));
-        Terminal::State before = terminal.state();
+        TerminalState before = state_of(terminal);
 
         run.terminal().type("\x1b" "1");
         terminal.feed(run.read_terminal(1 << 20, 1000, 50));
-        EXPECT_EQ(terminal.character_at(10, 5), U'\u2588');  // the window's corner is drawn
+        EXPECT_EQ(host_testing::cell_of(terminal.screen(), 10, 5).chars[0], U'\u2588');  // the window's corner
         for (const char* keys : {"12+30\r", "\x1b" "f", "2*sin(30)\r", "\x1bm", "\x1b" "2", "\x1bm"}) {
             run.terminal().type(keys);
             terminal.feed(run.read_terminal(1 << 20, 1000, 50));
         }
         run.terminal().type("\x1b");  // the ESC key, once its time-out has passed
         terminal.feed(run.read_terminal(1 << 20, 1000, 150));
-        expect_same(before, terminal.state());
+        expect_same(before, state_of(terminal));
 
         run.terminal().type("z");
         terminal.feed(run.read_terminal(1 << 20, 1000, 50));
         EXPECT_EQ(run.wait(), 0);
         VTermPos saved = c.screen.find("\x1b[?6h") != std::string::npos ? VTermPos{4, 6} : VTermPos{4, 4};
-        EXPECT_EQ(terminal.character_at(saved.col, saved.row), U'X') << "the program's saved cursor moved";
+        EXPECT_EQ(host_testing::cell_of(terminal.screen(), saved.col, saved.row).chars[0], U'X')
+            << "the program's saved cursor moved";
         std::remove(screen_file.c_str());
     }
 }

@@ -9,35 +9,24 @@
 #include <vterm.h>
 
 #include "host/output_scanner.hpp"
+#include "host/reference_terminal.hpp"
 
 namespace {
 
 constexpr host::TerminalSize size{80, 24};
 
 // Cell by cell: characters, colours and attributes; and the cursor.
-void expect_same_screen(const host::ScreenMirror& mirror, VTerm* reference) {
-    VTermScreen* actual = mirror.screen();
-    VTermScreen* expected = vterm_obtain_screen(reference);
+void expect_same_screen(const host::ScreenMirror& mirror, const host_testing::ReferenceTerminal& reference) {
+    using host_testing::cell_of;
     for (int row = 0; row < size.rows; ++row) {
         for (int col = 0; col < size.columns; ++col) {
-            VTermScreenCell a{}, e{};
-            vterm_screen_get_cell(actual, {row, col}, &a);
-            vterm_screen_get_cell(expected, {row, col}, &e);
-            SCOPED_TRACE(testing::Message() << "row " << row << " column " << col);
-            ASSERT_EQ(a.chars[0], e.chars[0]);
-            ASSERT_EQ(a.width, e.width);
-            ASSERT_TRUE(vterm_color_is_equal(&a.fg, &e.fg));
-            ASSERT_TRUE(vterm_color_is_equal(&a.bg, &e.bg));
-            ASSERT_EQ(a.attrs.bold, e.attrs.bold);
-            ASSERT_EQ(a.attrs.underline, e.attrs.underline);
-            ASSERT_EQ(a.attrs.reverse, e.attrs.reverse);
+            ASSERT_TRUE(host_testing::same_cell(cell_of(mirror.screen(), col, row), cell_of(reference.screen(), col, row)))
+                << "row " << row << " column " << col;
         }
     }
-    VTermPos ca{}, ce{};
-    vterm_state_get_cursorpos(vterm_obtain_state(mirror.vterm()), &ca);
-    vterm_state_get_cursorpos(vterm_obtain_state(reference), &ce);
-    EXPECT_EQ(ca.row, ce.row);
-    EXPECT_EQ(ca.col, ce.col);
+    VTermPos actual = host_testing::cursor_of(mirror.vterm()), expected = host_testing::cursor_of(reference.vterm());
+    EXPECT_EQ(actual.row, expected.row);
+    EXPECT_EQ(actual.col, expected.col);
 }
 
 // Appends `output` as the relay does: in random pieces, each cut at the last
@@ -98,14 +87,9 @@ TEST(ScreenMirror, FedLateAndInPiecesEqualsFedAtOnce) {
         SCOPED_TRACE(c.what);
         host::ScreenMirror mirror(size, true);
         feed_in_pieces(mirror, c.output, 7);
-        VTerm* reference = vterm_new(size.rows, size.columns);
-        vterm_set_utf8(reference, 1);
-        VTermScreen* screen = vterm_obtain_screen(reference);
-        vterm_screen_enable_altscreen(screen, 1);
-        vterm_screen_reset(screen, 1);
-        vterm_input_write(reference, c.output.data(), c.output.size());
+        host_testing::ReferenceTerminal reference(size.columns, size.rows);
+        reference.feed(c.output);
         expect_same_screen(mirror, reference);
-        vterm_free(reference);
         EXPECT_LE(static_cast<double>(mirror.fed_bytes()), c.most_fed * static_cast<double>(c.output.size()));
     }
 }
