@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -48,6 +49,9 @@ const char* base_name(const char* path) {
             if (::dup2(slave, fd) < 0) error_number = errno;
         }
         if (slave > 2) ::close(slave);
+        // The shell gets the terminal and nothing else of ours; the report pipe
+        // still works until exec.
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     }
     if (error_number == 0) {
         constexpr int max_arguments = 16;

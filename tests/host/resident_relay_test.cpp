@@ -165,3 +165,16 @@ TEST(RelayExit, GivesTheShellsStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RelayExit, TheTerminalHangingUpHangsTheShellUp) {
+    RelayRun run("sleep 100");
+    ASSERT_TRUE(run.started());
+    run.start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    run.terminal().close_keyboard();
+    EXPECT_EQ(run.wait(), 128 + SIGHUP);
+}
+
+}  // namespace
