@@ -106,7 +106,17 @@ void PopupScreen::project(pc::Machine& pc, ScreenMirror& mirror) {
 
 // SGR from a clean state; colours in the program's own form where it can be
 // told (the 8 and 16 colours as 30..37 and 90..97), else 256 or RGB.
+bool PopupScreen::same_pen(const Pen& a, const Pen& b) {
+    VTermColor af = a.foreground, bf = b.foreground, ab = a.background, bb = b.background;
+    return a.bold == b.bold && a.italic == b.italic && a.blink == b.blink && a.reverse == b.reverse &&
+           a.strike == b.strike && a.underline == b.underline && vterm_color_is_equal(&af, &bf) &&
+           vterm_color_is_equal(&ab, &bb);
+}
+
 void PopupScreen::append_pen(const Pen& pen) {
+    if (m_pen_known && same_pen(pen, m_pen)) return;  // the terminal's pen already
+    m_pen = pen;
+    m_pen_known = true;
     append("\x1b[0");
     if (pen.bold) append(";1");
     if (pen.italic) append(";3");
@@ -183,6 +193,7 @@ void PopupScreen::begin_drawing(const OutputScanner::Modes& modes) {
     if (modes.g0 != 'B') append("\x1b(B");
     if (modes.shift_out) append("\x0f");
     m_cursor_column = m_cursor_row = m_attribute = -1;
+    m_pen_known = false;
 }
 
 void PopupScreen::end_drawing(const ScreenMirror& mirror, const OutputScanner::Modes& modes) {
@@ -215,6 +226,7 @@ void PopupScreen::repaint_line(const ScreenMirror& mirror, int row) {
     move_to(0, row);
     append("\x1b[0m\x1b[2K");
     m_attribute = -1;
+    m_pen_known = false;
     VTermScreen* screen = mirror.screen();
     for (int column = 0; column < mirror.size().columns; ++column) {
         VTermScreenCell cell{};
@@ -251,6 +263,7 @@ std::string_view PopupScreen::render(const pc::Machine& pc, ScreenMirror& mirror
                     if (memory.attribute != m_attribute) {
                         append(sgr_sequence(memory.attribute, m_mode));
                         m_attribute = memory.attribute;
+                        m_pen_known = false;
                     }
                     append(cp437_glyph(memory.character));
                     m_cursor_column = column + 1;

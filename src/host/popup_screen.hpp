@@ -53,7 +53,8 @@ private:
     };
 
     void append(std::string_view bytes);
-    void append_pen(const Pen& pen);
+    void append_pen(const Pen& pen);  // nothing when the terminal's pen is that already
+    static bool same_pen(const Pen& a, const Pen& b);
     void append_number(int n);
     void move_to(int column, int row);
     void paint_from_mirror(const ScreenMirror& mirror, int column, int row);
@@ -71,6 +72,8 @@ private:
     int m_cursor_column = -1;             // where our drawing left the cursor; -1 unknown
     int m_cursor_row = -1;
     int m_attribute = -1;                 // the SGR our drawing left; -1 unknown
+    Pen m_pen{};                          // the pen painting back from the mirror left
+    bool m_pen_known = false;
     std::array<char, capacity> m_out;
     std::size_t m_out_size = 0;
 };
