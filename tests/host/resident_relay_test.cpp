@@ -178,3 +178,31 @@ TEST(RelayExit, TheTerminalHangingUpHangsTheShellUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RelayInput, TheHotKeyWaitsForTheEndOfASynchronizedUpdate) {
+    // The program begins an update, ends it 150 ms later, then reads one key.
+    RelayRun run("printf '\\033[?2026hupdate'; sleep 0.15; printf '\\033[?2026l'; head -c 1 >/dev/null");
+    ASSERT_TRUE(run.started());
+    run.start();
+    EXPECT_NE(run.read_terminal(13, 2000).find("update"), std::string::npos);
+    run.terminal().type("\x1b" "1");
+    EXPECT_EQ(run.read_terminal(1 << 20, 80).find("CALCULATOR"), std::string::npos) << "drawn inside the update";
+    EXPECT_NE(run.read_terminal(1 << 20, 600, 100).find("CALCULATOR"), std::string::npos) << "not drawn after it";
+    run.terminal().type("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    run.terminal().type("z");
+    EXPECT_EQ(run.wait(), 0);
+}
+
+TEST(RelayExit, SigtermToTheRelayHangsTheShellUp) {
+    RelayRun run("sleep 100");
+    ASSERT_TRUE(run.started());
+    run.start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(::getpid(), SIGTERM);  // reaches the relay's signal pipe
+    EXPECT_EQ(run.wait(), 128 + SIGTERM);
+}
+
+}  // namespace
