@@ -1,6 +1,7 @@
 // TALLYPOP on a Linux terminal: the terminal set up, the emulated PC built over
 // the host's event loop, and the program's entry run on it.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -47,6 +48,11 @@ int fail(const host::SystemFailure& failure) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything can write: a reader that goes away (a printer's pipe, a pipe on
+    // standard output) makes a write fail with EPIPE, reported as any failure, instead
+    // of a signal that ends the program with the terminal left raw. A shell started
+    // later resets every signal before it runs.
+    std::signal(SIGPIPE, SIG_IGN);
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return run_without_terminal(argc, argv);
 
     host::SystemFailure failure;
