@@ -40,6 +40,9 @@ int run_without_terminal(int argc, const char* const* argv) {
     return 0;
 }
 
+// A listing printed on this terminal writes over the calculator: the next frame is whole.
+void redraw_whole(void* renderer) { static_cast<host::Renderer*>(renderer)->invalidate(); }
+
 int fail(const host::SystemFailure& failure) {
     host::report_failure(failure);
     return 1;
@@ -85,7 +88,10 @@ int main(int argc, char** argv) {
         // copy's status window shows as far as it fits.
         pc::Machine machine(loop, std::max(host::min_columns, host::text_columns_for(size->columns)));
         machine.set_residency_available(true);
-        for (int i = 0; i < pc::printer_ports; ++i) machine.attach_printer(i, &printers[i]);
+        for (int i = 0; i < pc::printer_ports; ++i) {
+            printers[i].watch_terminal(STDOUT_FILENO, redraw_whole, &renderer);
+            machine.attach_printer(i, &printers[i]);
+        }
         host::ResidencyLink link;
         machine.set_host(&link);
         static ResidentState state{};
