@@ -90,7 +90,7 @@ fifo_that_takes_nothing() {
     mkfifo "$fifo"
     # Open for reading and writing, never reading: filled until it takes no more.
     python3 - "$fifo" "$E2E_DIR/stalled.full" <<'PY' &
-import errno, os, sys, time
+import os, sys, time
 fd = os.open(sys.argv[1], os.O_RDWR | os.O_NONBLOCK)
 try:
     while True:
