@@ -27,7 +27,8 @@ private:
 };
 
 // Writes all of `bytes`, retrying on EINTR and on short writes; waits when the
-// descriptor would block. The failure names `object`.
+// descriptor would block. A write that takes nothing, or a descriptor that is not
+// open, is a failure too. The failure names `object`.
 std::optional<SystemFailure> write_all(int fd, std::string_view bytes, const char* object);
 
 }  // namespace host

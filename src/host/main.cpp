@@ -1,6 +1,7 @@
 // TALLYPOP on a Linux terminal: the terminal set up, the emulated PC built over
 // the host's event loop, and the program's entry run on it.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -39,6 +40,9 @@ int run_without_terminal(int argc, const char* const* argv) {
     return 0;
 }
 
+// A listing printed on this terminal writes over the calculator: the next frame is whole.
+void redraw_whole(void* renderer) { static_cast<host::Renderer*>(renderer)->invalidate(); }
+
 int fail(const host::SystemFailure& failure) {
     host::report_failure(failure);
     return 1;
@@ -47,6 +51,11 @@ int fail(const host::SystemFailure& failure) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything can write: a reader that goes away (a printer's pipe, a pipe on
+    // standard output) makes a write fail with EPIPE, reported as any failure, instead
+    // of a signal that ends the program with the terminal left raw. A shell started
+    // later resets every signal before it runs.
+    std::signal(SIGPIPE, SIG_IGN);
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return run_without_terminal(argc, argv);
 
     host::SystemFailure failure;
@@ -79,14 +88,17 @@ int main(int argc, char** argv) {
         // copy's status window shows as far as it fits.
         pc::Machine machine(loop, std::max(host::min_columns, host::text_columns_for(size->columns)));
         machine.set_residency_available(true);
-        for (int i = 0; i < pc::printer_ports; ++i) machine.attach_printer(i, &printers[i]);
+        for (int i = 0; i < pc::printer_ports; ++i) {
+            printers[i].watch_terminal(STDOUT_FILENO, redraw_whole, &renderer);
+            machine.attach_printer(i, &printers[i]);
+        }
         host::ResidencyLink link(STDOUT_FILENO);
         machine.set_host(&link);
         static ResidentState state{};
         Context cx{state, machine};
         code = program_main(cx, argc, argv);
         loop_failure = loop.failure();
-        if (link.stays_resident() && !loop_failure) code = host::run_resident_copy(mode, resize, machine, link);
+        if (link.stays_resident() && !loop_failure) code = host::run_resident_copy(mode, resize, machine, link, printers);
     }
 
     auto restore_failure = mode.restore();

@@ -1,6 +1,7 @@
 // Printing one byte at a time to a file or device, with the PC's status bits:
-// cannot open = not selected, disk full = out of paper, a device that takes no byte
-// within the time-out = time-out, any other write error = I/O error.
+// cannot open = not selected, a byte the device cannot take now = busy, disk full
+// = out of paper, any other write error = I/O error. Nothing here waits: the BIOS
+// waits for a busy port, and counts its time-out.
 #include "host/printer_destination.hpp"
 
 #include <cerrno>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace host {
@@ -16,28 +19,55 @@ namespace {
 
 namespace bits = pc::printer_status;
 
-// Waits until the descriptor takes a byte; false when the time-out passes first.
-bool wait_writable(int fd, int time_out_ms) {
+// Whether a byte written now would be taken. An error condition counts as ready:
+// the write then says what is wrong.
+bool writable_now(int fd) {
     pollfd p{fd, POLLOUT, 0};
-    for (;;) {
-        int n = ::poll(&p, 1, time_out_ms);
-        if (n > 0) return true;
-        if (n == 0) return false;
-        if (errno != EINTR) return true;  // let the write report what is wrong
+    int n;
+    do {
+        n = ::poll(&p, 1, 0);
+    } while (n < 0 && errno == EINTR);
+    return n != 0;
+}
+
+// Whether `fd` is the terminal at `terminal_fd`: the same device, or /dev/tty (a
+// node of its own) standing for the controlling terminal that it is.
+bool same_terminal(int fd, int terminal_fd) {
+    if (terminal_fd < 0 || !::isatty(fd)) return false;
+    struct stat printer {}, terminal {};
+    if (::fstat(fd, &printer) == 0 && ::fstat(terminal_fd, &terminal) == 0 &&
+        printer.st_rdev == terminal.st_rdev) {
+        return true;
     }
+    pid_t session = ::tcgetsid(fd);
+    return session >= 0 && session == ::tcgetsid(terminal_fd);
 }
 
 }  // namespace
 
-PrinterDestination::PrinterDestination(int port, int time_out_ms) : m_time_out_ms(time_out_ms) {
+PrinterDestination::PrinterDestination(int port) {
     std::snprintf(m_path.data(), m_path.size(), "/dev/lp%d", port);
 }
 
 void PrinterDestination::route_to(const char* destination) {
-    std::snprintf(m_path.data(), m_path.size(), "%s", destination);
+    m_path_too_long = std::strlen(destination) >= m_path.size();
+    if (m_path_too_long) {
+        std::snprintf(m_path.data(), m_path.size(), "%.*s...", static_cast<int>(m_path.size() - 4), destination);
+    } else {
+        std::snprintf(m_path.data(), m_path.size(), "%s", destination);
+    }
     m_named = true;
     m_fd = Fd();
+    m_failed_status = 0;
+    m_on_terminal = false;
     m_failure[0] = '\0';
+}
+
+void PrinterDestination::watch_terminal(int terminal_fd, Overwritten overwritten, void* self) {
+    m_terminal_fd = terminal_fd;
+    m_overwritten = overwritten;
+    m_overwritten_self = self;
+    m_on_terminal = m_fd.valid() && same_terminal(m_fd.get(), terminal_fd);
 }
 
 void PrinterDestination::note_failure(const char* operation, int error_number) {
@@ -48,6 +78,10 @@ void PrinterDestination::note_failure(const char* operation, int error_number) {
 
 bool PrinterDestination::open_destination() {
     if (m_fd.valid()) return true;
+    if (m_path_too_long) {
+        note_failure("open", ENAMETOOLONG);
+        return false;
+    }
     // Never create a file in place of a missing device node; a named file is
     // appended to. Non-blocking, so that a stalled device cannot hold the terminal.
     int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (m_named ? O_CREAT : 0);
@@ -60,27 +94,36 @@ bool PrinterDestination::open_destination() {
         return false;
     }
     m_fd = Fd(fd);
+    m_on_terminal = same_terminal(fd, m_terminal_fd);
     return true;
 }
 
+// A write's failure is the status until one status read has shown it; the next
+// print tries the destination again (the disk may have room by then).
 std::uint8_t PrinterDestination::status() {
-    return open_destination() ? bits::ready : 0;
+    if (!open_destination()) return 0;
+    if (std::uint8_t failed = m_failed_status) {
+        m_failed_status = 0;
+        return failed;
+    }
+    return writable_now(m_fd.get()) ? bits::ready : bits::selected;
 }
 
-std::uint8_t PrinterDestination::print(std::uint8_t byte) {
-    if (!open_destination()) return 0;
+std::optional<std::uint8_t> PrinterDestination::print(std::uint8_t byte) {
+    if (!open_destination()) return std::uint8_t{0};  // not selected: the byte goes nowhere
     for (;;) {
         ssize_t n = ::write(m_fd.get(), &byte, 1);
-        if (n == 1) return bits::ready;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (wait_writable(m_fd.get(), m_time_out_ms)) continue;
-            return bits::selected | bits::time_out;
+        if (n == 1) {
+            if (m_on_terminal && m_overwritten) m_overwritten(m_overwritten_self);
+            return bits::ready;
         }
-        int error_number = n < 0 ? errno : EIO;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return std::nullopt;  // busy
+        int error_number = n < 0 ? errno : EIO;  // a write that takes nothing and says nothing
         note_failure("write to", error_number);
-        if (error_number == ENOSPC || error_number == EDQUOT) return bits::selected | bits::out_of_paper;
-        return bits::selected | bits::io_error;
+        bool full = error_number == ENOSPC || error_number == EDQUOT;
+        m_failed_status = static_cast<std::uint8_t>(bits::ready | (full ? bits::out_of_paper : bits::io_error));
+        return m_failed_status;
     }
 }
 

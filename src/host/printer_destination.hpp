@@ -1,9 +1,11 @@
 // LPT1..LPT4 on the host: each port writes to a device node (/dev/lp0 .. /dev/lp3
-// by default) or to a file named on the command line, appended to. Failures show
-// to the calculator as the printer status bits.
+// by default) or to a file named on the command line, appended to. The port's
+// status lines come from the destination's state, never from a wait.
 #pragma once
 #include <array>
+#include <climits>
 #include <cstdint>
+#include <optional>
 
 #include "host/fd.hpp"
 #include "pc/printer_port.hpp"
@@ -12,13 +14,17 @@ namespace host {
 
 class PrinterDestination : public pc::PrinterDevice {
 public:
-    // How long a byte may wait for a device that does not take it.
-    static constexpr int default_time_out_ms = 5000;
+    using Overwritten = void (*)(void* self);
 
-    explicit PrinterDestination(int port, int time_out_ms = default_time_out_ms);
+    explicit PrinterDestination(int port);
     std::uint8_t status() override;
-    std::uint8_t print(std::uint8_t byte) override;
+    std::optional<std::uint8_t> print(std::uint8_t byte) override;
+    // A path longer than the system takes is refused, never cut to another one.
     void route_to(const char* destination) override;
+
+    // Bytes printed on the terminal at `terminal_fd` write over what is drawn there:
+    // `overwritten` is called after each, so that the screen is drawn again whole.
+    void watch_terminal(int terminal_fd, Overwritten overwritten, void* self);
 
     // The first failure, as one line for standard error; empty when none.
     const char* failure() const { return m_failure.data(); }
@@ -27,11 +33,16 @@ private:
     bool open_destination();
     void note_failure(const char* operation, int error_number);
 
-    std::array<char, 4096> m_path{};
-    bool m_named = false;  // a file named by the user may be created
-    int m_time_out_ms;
+    std::array<char, PATH_MAX> m_path{};
+    bool m_named = false;           // a file named by the user may be created
+    bool m_path_too_long = false;   // m_path holds only its beginning
     Fd m_fd;
-    std::array<char, 4200> m_failure{};
+    std::uint8_t m_failed_status = 0;  // a write's failure, until a status read has shown it
+    int m_terminal_fd = -1;
+    bool m_on_terminal = false;        // the open destination is that terminal
+    Overwritten m_overwritten = nullptr;
+    void* m_overwritten_self = nullptr;
+    std::array<char, PATH_MAX + 128> m_failure{};
 };
 
 }  // namespace host

@@ -28,9 +28,12 @@ bool utf8_locale() {
     return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+void redraw_popup(void* popup) { static_cast<PopupScreen*>(popup)->invalidate(); }
+
 }  // namespace
 
-int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machine, ResidencyLink& link) {
+int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machine, ResidencyLink& link,
+                      std::span<PrinterDestination> printers) {
     SystemFailure failure;
     std::optional<TerminalSize> size = read_terminal_size(STDOUT_FILENO, failure);
     if (!size) {
@@ -73,6 +76,7 @@ int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machi
     static ScreenMirror mirror(*size, utf8_locale());
     static PopupScreen popup(colour_mode_from(std::getenv("COLORTERM")));
     static ResidentRelay relay(STDIN_FILENO, STDOUT_FILENO, resize, signals, child, mirror, popup);
+    for (PrinterDestination& printer : printers) printer.watch_terminal(STDOUT_FILENO, redraw_popup, &popup);
     relay.set_socket(&socket);
     relay.set_escape_delays(escape_delays_from(std::getenv("ESCDELAY")));
     link.attach(&relay);

@@ -3,6 +3,9 @@
 #pragma once
 #include <optional>
 
+#include <span>
+
+#include "host/printer_destination.hpp"
 #include "host/residency_link.hpp"
 #include "host/system_failure.hpp"
 #include "host/terminal_mode.hpp"
@@ -13,6 +16,8 @@ namespace host {
 
 // Returns the shell's exit status, or 1 when the copy could not start (the reason
 // is printed on standard error once the terminal is restored, by `report`).
-int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machine, ResidencyLink& link);
+// `printers` that print on the terminal make the pop-up draw itself again whole.
+int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machine, ResidencyLink& link,
+                      std::span<PrinterDestination> printers);
 
 }  // namespace host

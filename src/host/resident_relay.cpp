@@ -56,6 +56,7 @@ int ResidentRelay::run(pc::Machine& pc) {
 
 bool ResidentRelay::wait_event(pc::Machine& pc) {
     if (m_next_tick_ns == 0) m_next_tick_ns = now_ns() + tick_period_ns;
+    render_popup(pc);  // what a key step drew before it waited (PRINTING...)
     for (;;) {
         if (m_terminal_gone || m_failure) return false;
         if (now_ns() >= m_next_tick_ns) {
@@ -65,6 +66,7 @@ bool ResidentRelay::wait_event(pc::Machine& pc) {
         }
         std::size_t before = m_input_size;
         serve(pc, false, ms_until(m_next_tick_ns));
+        if (pc.keyboard_masked()) continue;  // only ticks count now
         if (m_input_size != before || m_escape_pending) return true;
     }
 }
@@ -94,8 +96,10 @@ bool ResidentRelay::serve(pc::Machine& pc, bool top_level, int max_wait_ms) {
 
     int timeout_ms = max_wait_ms;
     auto sooner = [&timeout_ms](int ms) { timeout_ms = timeout_ms < 0 ? ms : std::min(timeout_ms, ms); };
-    if (m_escape_pending) sooner(ms_until(m_last_input_ns + escape_timeout_ns()));
-    if (m_alt_key_since_ns) sooner(ms_until(m_alt_key_since_ns + synchronized_update_wait_ms * ns_per_ms));
+    if (!pc.keyboard_masked()) {
+        if (m_escape_pending) sooner(ms_until(m_last_input_ns + escape_timeout_ns()));
+        if (m_alt_key_since_ns) sooner(ms_until(m_alt_key_since_ns + synchronized_update_wait_ms * ns_per_ms));
+    }
     if (m_output_size > 0 && read_program_now) sooner(ms_until(m_held_since_ns + held_output_ms * ns_per_ms));
     // The mirror is fed once the program has been quiet a moment, so that it never
     // slows a program that writes; before a pop-up it is caught up anyway.
@@ -144,7 +148,9 @@ void ResidentRelay::read_terminal() {
 // keys go through the PC's keyboard, everything else straight to the program.
 void ResidentRelay::process_input(pc::Machine& pc) {
     m_escape_pending = false;
-    while (m_input_size > 0 && m_to_program.room() >= input_capacity) {
+    // While the BIOS masks the keyboard (a printer's wait inside a key step) the
+    // bytes wait, in order, until it is unmasked.
+    while (m_input_size > 0 && m_to_program.room() >= input_capacity && (m_plain || !pc.keyboard_masked())) {
         std::span<const std::uint8_t> input{m_input.data(), m_input_size};
         if (m_plain) {
             m_to_program.push(input);
@@ -166,19 +172,7 @@ void ResidentRelay::process_input(pc::Machine& pc) {
             m_escape_pending = true;
             break;
         }
-        if (piece.pasted || piece.kind == InputKind::PasteStart || piece.kind == InputKind::PasteEnd) {
-            // A paste is the program's text, never a hot key; into the window it is
-            // typed, its line ends and what no key gives left out.
-            if (!m_popup.active()) {
-                m_to_program.push(bytes_of(input, piece.byte_count));
-            } else if (piece.result == DecodeResult::Key) {
-                pass_key(pc, piece);
-                render_popup(pc);
-            }
-            take_input(piece.byte_count);
-            continue;
-        }
-        bool alt_key = piece.result == DecodeResult::Key &&
+        bool alt_key = piece.result == DecodeResult::Key && !piece.pasted &&
                        std::find(piece.codes().begin(), piece.codes().end(), pc::alt_make) != piece.codes().end();
         if (alt_key && !m_popup.active()) {
             // The hot key may open the window: not in the middle of an update the
@@ -190,16 +184,29 @@ void ResidentRelay::process_input(pc::Machine& pc) {
             m_alt_key_since_ns = 0;
             if (popup_may_open()) m_popup.project(pc, m_mirror);
         }
-        if (piece.result == DecodeResult::Key && (m_popup.active() || !alt_key)) {
+        bool paste_piece = piece.pasted || piece.kind == InputKind::PasteStart || piece.kind == InputKind::PasteEnd;
+        bool into_window = m_popup.active();
+        if (!into_window || (!paste_piece && piece.result != DecodeResult::Key)) {
+            // What is not the window's: to the program, or held while the window is
+            // open (mouse reports, replies). A paste is the program's text, never a
+            // hot key; so is an ALT key where the window cannot open.
+            bool key_for_the_pc = piece.result == DecodeResult::Key && !paste_piece && !alt_key;
+            if (!key_for_the_pc) {
+                ByteQueue<64 * 1024>& queue = into_window ? m_held_input : m_to_program;
+                if (queue.room() < piece.byte_count) break;
+                queue.push(bytes_of(input, piece.byte_count));
+                take_input(piece.byte_count);
+                continue;
+            }
+        }
+        // A key for the PC (in the window a pasted one is typed; its line ends and
+        // what no key gives are left out). Its bytes are taken before its
+        // interrupts, which may wait and so serve the input again.
+        take_input(piece.byte_count);
+        if (piece.result == DecodeResult::Key) {
             pass_key(pc, piece);
             render_popup(pc);
-        } else if (m_popup.active()) {
-            if (m_held_input.room() < piece.byte_count) break;
-            m_held_input.push(bytes_of(input, piece.byte_count));
-        } else {
-            m_to_program.push(bytes_of(input, piece.byte_count));
         }
-        take_input(piece.byte_count);
     }
     write_program();
 }

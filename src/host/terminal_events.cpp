@@ -35,7 +35,7 @@ bool TerminalEvents::wait_event(pc::Machine& pc) {
     for (;;) {
         if (raise_waiting(pc, false)) return true;
         if (m_input_ended || m_failure) return false;
-        if (wait_for_input(next_timeout_ms()) && !render(pc)) return false;
+        if (wait_for_input(next_timeout_ms(pc)) && !render(pc)) return false;
     }
 }
 
@@ -57,11 +57,12 @@ bool TerminalEvents::render(const pc::Machine& pc) {
 }
 
 // One scan code is one keyboard interrupt: a foreground key step runs between a
-// key's make code and the releases of the shift or ALT held around it.
+// key's make code and the releases of the shift or ALT held around it. While the
+// keyboard interrupt is masked the codes and the bytes behind them wait, in order.
 bool TerminalEvents::raise_waiting(pc::Machine& pc, bool every_code) {
     bool raised = false;
-    for (;;) {
-        while (m_codes_next < m_codes_end) {
+    while (!pc.keyboard_masked()) {
+        while (m_codes_next < m_codes_end && !pc.keyboard_masked()) {
             raised = true;
             pc.key_event(m_codes[m_codes_next++]);
             if (!every_code) break;
@@ -93,9 +94,10 @@ bool TerminalEvents::raise_ticks(pc::Machine& pc, std::int64_t now) {
     return true;
 }
 
-int TerminalEvents::next_timeout_ms() const {
+// A masked keyboard decodes nothing, so the escape timeout does not wake it.
+int TerminalEvents::next_timeout_ms(const pc::Machine& pc) const {
     std::int64_t deadline = m_next_tick_ns;
-    if (m_escape_pending) deadline = std::min(deadline, m_last_input_ns + escape_timeout_ns);
+    if (m_escape_pending && !pc.keyboard_masked()) deadline = std::min(deadline, m_last_input_ns + escape_timeout_ns);
     return ms_until(deadline);
 }
 

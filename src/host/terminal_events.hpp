@@ -22,8 +22,9 @@ public:
     TerminalEvents(int input_fd, int output_fd, ResizePipe* resize, Renderer& renderer);
 
     // Renders, then blocks until a scan code or a tick is due, and raises it (one
-    // scan code at most, with the ticks due). False once the input has ended (end
-    // of file, hang-up) or a system call failed.
+    // scan code at most, with the ticks due; while the keyboard interrupt is masked,
+    // only ticks). False once the input has ended (end of file, hang-up) or a
+    // system call failed.
     bool wait_event(pc::Machine& pc) override;
     // Renders, then raises every scan code and tick already waiting, without blocking.
     void poll_events(pc::Machine& pc) override;
@@ -39,7 +40,7 @@ private:
     bool wait_for_input(int timeout_ms);
     void read_input();
     void resize();
-    int next_timeout_ms() const;
+    int next_timeout_ms(const pc::Machine& pc) const;
     void fail(const SystemFailure& failure);
 
     int m_input_fd;

@@ -1,5 +1,6 @@
 // The BIOS and DOS services of the emulated PC: the keyboard handler that fills
-// the keyboard buffer, the keyboard and printer services, DOS console input.
+// the keyboard buffer, the keyboard service, DOS console input. The printer
+// service has a file of its own.
 #include "pc/bios_handlers.hpp"
 
 #include "pc/keyboard_interface.hpp"
@@ -104,21 +105,6 @@ void bios_keyboard_service(Machine& pc, Registers& regs, void*) {
     case 0x05:
         regs.set_al(pc.store_keystroke({regs.ch(), regs.cl(), 0}) ? 0 : 1);
         break;
-    default: break;
-    }
-}
-
-void bios_printer_service(Machine& pc, Registers& regs, void*) {
-    if (regs.dx >= printer_ports) return;
-    PrinterDevice* device = pc.printer(regs.dx);
-    if (device == nullptr) {
-        regs.set_ah(0x00);  // no port there: not selected
-        return;
-    }
-    switch (regs.ah()) {
-    case 0x00: regs.set_ah(device->print(regs.al())); break;
-    case 0x01:
-    case 0x02: regs.set_ah(device->status()); break;
     default: break;
     }
 }

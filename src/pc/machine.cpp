@@ -47,6 +47,7 @@ std::uint8_t Machine::in(std::uint16_t port) const {
     switch (port) {
     case 0x60: return m_port60;
     case 0x61: return m_port61;
+    case interrupt_mask_port: return m_interrupt_mask;
     default: return 0xFF;
     }
 }
@@ -61,11 +62,13 @@ void Machine::out(std::uint16_t port, std::uint8_t value) {
         if ((m_port61 & 0x80) && !(value & 0x80)) ++m_ack_count;
         m_port61 = value;
         break;
+    case interrupt_mask_port: m_interrupt_mask = value; break;
     default: break;
     }
 }
 
 void Machine::key_event(std::uint8_t scan_code, std::uint16_t origin) {
+    assert(!keyboard_masked() && "a key event while IRQ1 is masked");
     m_port60 = scan_code;
     m_key_origin = origin;
     Registers regs;

@@ -40,6 +40,8 @@ inline constexpr std::uint16_t tick_count_offset = 0x6C;
 inline constexpr std::uint16_t colour_text_segment = 0xB800;
 inline constexpr std::uint16_t mono_text_segment = 0xB000;
 inline constexpr int text_rows = 25;
+inline constexpr std::uint16_t interrupt_mask_port = 0x21;  // the interrupt controller: bit n masks IRQ n
+inline constexpr std::uint8_t keyboard_irq_bit = 0x02;      // IRQ1, the keyboard's INT 09h
 inline constexpr std::uint16_t psp_segment = 0x1000;     // the program's own segment prefix
 inline constexpr std::uint16_t environment_segment = 0x0F00;
 
@@ -89,9 +91,13 @@ public:
         write_byte(text_segment(), static_cast<std::uint16_t>(cell_offset(column, row) + 1), attribute);
     }
 
-    // Ports 60h (scan code), 61h (keyboard acknowledge), 20h (end of interrupt).
+    // Ports 60h (scan code), 61h (keyboard acknowledge), 20h (end of interrupt),
+    // 21h (interrupt mask).
     std::uint8_t in(std::uint16_t port) const;
     void out(std::uint16_t port, std::uint8_t value);
+    // While IRQ1 is masked no key event may be raised: the event source keeps its
+    // scan codes, in order, until the mask is cleared.
+    bool keyboard_masked() const { return m_interrupt_mask & keyboard_irq_bit; }
     int end_of_interrupt_count() const { return m_eoi_count; }
     int keyboard_acknowledge_count() const { return m_ack_count; }
 
@@ -176,6 +182,7 @@ private:
     std::uint16_t m_equipment = 0x0020;  // 80-column colour
     std::uint8_t m_port60 = 0;
     std::uint8_t m_port61 = 0x1C;
+    std::uint8_t m_interrupt_mask = 0;  // every IRQ enabled
     std::uint16_t m_key_origin = 0;
     int m_eoi_count = 0;
     int m_ack_count = 0;

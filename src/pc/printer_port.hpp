@@ -1,7 +1,8 @@
-// A parallel printer port as the BIOS printer service sees it: a status byte,
-// and a byte printed that answers with the status after it.
+// A parallel printer port as the BIOS printer service sees it: the device's status
+// lines, and a byte handed to it that it takes or, while busy, does not.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 namespace pc {
 
@@ -18,9 +19,12 @@ inline constexpr std::uint8_t ready = selected | not_busy;
 class PrinterDevice {
 public:
     virtual ~PrinterDevice() = default;
+    // The status lines now, without waiting; never the time-out bit, which is the
+    // BIOS's own.
     virtual std::uint8_t status() = 0;
-    // Prints one byte, waiting at most the BIOS time-out; returns the status after it.
-    virtual std::uint8_t print(std::uint8_t byte) = 0;
+    // Hands one byte to the device without waiting: the status after it, or nothing
+    // when the device cannot take the byte now (busy) and it was not printed.
+    virtual std::optional<std::uint8_t> print(std::uint8_t byte) = 0;
     // Where the port's bytes go on the host (a file or a device); a port that
     // cannot be wired elsewhere ignores it.
     virtual void route_to(const char* destination) { (void)destination; }

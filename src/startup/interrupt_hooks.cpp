@@ -23,9 +23,11 @@ constexpr std::uint8_t shift_and_ctrl_bits = 0x07;
 constexpr int narrowest_popup = 80;
 constexpr int widest_popup = 132;
 
-// Interrupts arrive only in a wait, and no key step waits (guarded_key_step).
+// Interrupts arrive only in a wait. The one wait inside a key step, the printer's,
+// masks the keyboard, and the host makes video calls only outside interrupts, so
+// no key and no video call reaches a step; ticks may.
 void assert_outside_key_step([[maybe_unused]] const ResidentState& rs) {
-    assert(!rs.activation.recovery_set && "an interrupt inside a key step: the step waited");
+    assert(!rs.activation.recovery_set && "an interrupt inside a key step: the step waited for it");
 }
 
 void track_shifts(KeyState& k, std::uint8_t s) {
@@ -161,7 +163,6 @@ void video_hook(pc::Machine& pc, pc::Registers& regs, void* self) {
 
 void tick_handler(pc::Machine& pc, pc::Registers& regs, void* self) {
     ResidentState& rs = *static_cast<ResidentState*>(self);
-    assert_outside_key_step(rs);
     count_status_tick(rs.residency);
     pc.pass_on(rs.residency.previous_handlers.tick, regs);
 }

@@ -43,11 +43,12 @@ bool key_step(Context& cx) {
     return true;
 }
 
-// There is one recovery point, so a key step never waits: a wait runs interrupts,
-// and in a pop-up a keyboard interrupt runs a step of its own, whose recovery point
-// would overwrite this one. A foreground run's wait for its key therefore comes
-// before the recovery point is set; the handlers assert that no interrupt reaches
-// them while it is.
+// There is one recovery point, so a key step never waits for a key: a wait runs
+// interrupts, and in a pop-up a keyboard interrupt runs a step of its own, whose
+// recovery point would overwrite this one. A foreground run's wait for its key
+// therefore comes before the recovery point is set. The printer's wait inside a
+// step masks the keyboard; the keyboard and video handlers assert that neither
+// reaches a step.
 bool guarded_key_step(Context& cx) {
     ActivationState& a = cx.state.activation;
     assert(!a.recovery_set && "a key step inside a key step");

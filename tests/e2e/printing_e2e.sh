@@ -1,6 +1,7 @@
 # Printing in a real terminal: /W1=FILE sends LPT1 to a file, ALT-G appends the
-# listing to it byte for byte; a destination that cannot be opened shows its
-# message on the calculator and its reason on standard error after the run.
+# listing to it byte for byte; a destination that cannot be opened, or a pipe that
+# fails, shows its message on the calculator and its reason on standard error
+# after the run.
 set -u
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:?usage: printing_e2e.sh BUILD_DIR}"
@@ -50,6 +51,76 @@ destination_that_cannot_be_opened() {
         "tallypop: cannot open printer $file: No such file or directory" "standard error" missing
 }
 
+# Waits for the process PID to end, at most five seconds.
+wait_for_process_end() {
+    local pid=$1 session=$2 tries=0
+    while kill -0 "$pid" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 100 ] || e2e_fail "process $pid did not end" "$session"
+        sleep 0.05
+    done
+}
+
+# A pipe whose reader goes away: the next listing is an I/O error on the message
+# line, and the program goes on and gives the terminal back at ESC.
+fifo_whose_reader_goes_away() {
+    local fifo="$E2E_DIR/printer" reader
+    mkfifo "$fifo"
+    (exec 3<"$fifo"; head -c 10 <&3 >/dev/null) &
+    reader=$!
+    e2e_start gone 80 25 /X "/W1=$fifo"
+    e2e_wait_for gone " FLOAT CALCULATOR "
+    e2e_send gone M-g
+    wait_for_process_end "$reader" gone
+    e2e_send gone M-g
+    e2e_wait_for gone "PRINTER IO ERROR"
+    e2e_send gone -l '2*4'
+    e2e_send gone Enter
+    e2e_wait_text_at gone 29 12 "$(e2e_pad 8 40)"
+    e2e_send gone Escape
+    e2e_expect_restored gone
+    e2e_expect_eq "$(cat "$E2E_DIR/gone.err")" \
+        "tallypop: cannot write to printer $fifo: Broken pipe" "standard error" gone
+}
+
+# A pipe that is full and never read: PRINTING... while the calculator waits, one
+# time-out, and the key typed meanwhile taken after it.
+fifo_that_takes_nothing() {
+    local fifo="$E2E_DIR/stalled" holder
+    mkfifo "$fifo"
+    # Open for reading and writing, never reading: filled until it takes no more.
+    python3 - "$fifo" "$E2E_DIR/stalled.full" <<'PY' &
+import os, sys, time
+fd = os.open(sys.argv[1], os.O_RDWR | os.O_NONBLOCK)
+try:
+    while True:
+        os.write(fd, b"f" * 4096)
+except BlockingIOError:
+    pass
+open(sys.argv[2], "w").close()
+time.sleep(60)
+PY
+    holder=$!
+    local tries=0
+    until [ -e "$E2E_DIR/stalled.full" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 100 ] || { kill "$holder"; e2e_fail "the pipe was not filled"; }
+        sleep 0.05
+    done
+    e2e_start stalled 80 25 /X "/W1=$fifo"
+    e2e_wait_for stalled " FLOAT CALCULATOR "
+    e2e_send stalled M-g
+    e2e_wait_for stalled "PRINTING..."
+    e2e_send stalled -l 7
+    e2e_wait_for stalled "PRINTER TIME-OUT ERROR"
+    e2e_wait_text_at stalled 29 8 "$(e2e_pad '7▄' 40)"
+    e2e_send stalled Escape
+    e2e_expect_restored stalled
+    kill "$holder"
+}
+
 e2e_run listing_to_a_file
 e2e_run destination_that_cannot_be_opened
+e2e_run fifo_whose_reader_goes_away
+e2e_run fifo_that_takes_nothing
 e2e_finish

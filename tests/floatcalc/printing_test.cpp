@@ -110,3 +110,48 @@ TEST(FloatPrinting, AFormulaThatFailsNowIsPrintedWithAnswerZero) {
     EXPECT_EQ(line_ends, 13u);  // the empty line, header, rule and all ten rows
     EXPECT_EQ(run.message_line(), "");
 }
+
+// While the printer is busy the machine waits: the screen shows PRINTING..., ticks
+// go on, and a key typed meanwhile is taken once the listing is out.
+TEST(FloatPrinting, SlowPrinterIsWaitedForWithTheMessageShown) {
+    const std::string expected = expected_listing();
+    FloatRun run;
+    run.type(formulas);
+    run.printer(0).stall_after(100);
+    testing_support::script_keys(run.script(), "<alt-g>7");
+    std::string shown;
+    bool in_step = false;
+    run.script().ticks(20);
+    run.script().action([&](pc::Machine&) {
+        shown = run.message_line();
+        in_step = run.state().activation.recovery_set;
+        run.printer(0).resume();
+    });
+    run.ticks(1);
+    EXPECT_TRUE(in_step);
+    EXPECT_EQ(shown, "PRINTING...");
+    EXPECT_EQ(run.printer(0).output(), expected);
+    EXPECT_EQ(run.message_line(), "");
+    EXPECT_EQ(run.entry(), std::string("7") + float_testing::cursor);
+}
+
+// A printer that stops taking bytes costs one time-out, about five seconds after
+// the last byte it took, and the calculator takes keys again.
+TEST(FloatPrinting, StalledPrinterEndsTheListingWithOneTimeOut) {
+    const std::string expected = expected_listing();
+    const std::size_t cut = expected.find("\r\n 1  ") + 10;
+    FloatRun run;
+    run.type(formulas);
+    run.printer(0).stall_after(cut);
+    testing_support::script_keys(run.script(), "<alt-g>");
+    bool still_printing = true;
+    run.script().ticks(91);
+    run.script().action([&](pc::Machine&) { still_printing = run.state().activation.recovery_set; });
+    run.ticks(500);
+    EXPECT_FALSE(still_printing);
+    EXPECT_EQ(run.printer(0).output(), expected.substr(0, cut));
+    EXPECT_EQ(run.message_line(), "PRINTER TIME-OUT ERROR");
+    run.type("1+2\r");
+    EXPECT_EQ(run.answer(), "3");
+    EXPECT_EQ(run.message_line(), "");
+}

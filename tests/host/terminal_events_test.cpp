@@ -111,6 +111,26 @@ TEST_F(TerminalEventsTest, ResizeRedrawsAndKeepsTheTextMode) {
     EXPECT_EQ(pty.output().rfind("\x1b[0m\x1b[2J", 0), 0u);
 }
 
+// A wait with the keyboard interrupt masked (the printer's) gets ticks and draws;
+// the keys typed meanwhile come once it is enabled again, in order.
+TEST_F(TerminalEventsTest, MaskedKeyboardGetsTicksAndKeepsTheKeys) {
+    ScanCodeLog log{machine.get_vector(0x09), {}};
+    machine.set_vector(0x09, {ScanCodeLog::handler, &log});
+    machine.poll_events();
+    pty.output();
+    machine.out(0x21, pc::keyboard_irq_bit);
+    pty.type("a\x1b" "b");  // ALT-B
+    machine.write_byte(pc::colour_text_segment, 0, 'Z');
+    ASSERT_TRUE(machine.run_until([&] { return tick_count(machine) >= 3; }));
+    machine.poll_events();
+    EXPECT_TRUE(log.codes.empty());
+    EXPECT_EQ(pty.output(), "\x1b[1;1HZ");
+    machine.out(0x21, 0x00);
+    ASSERT_TRUE(wait_for_keystrokes(2));
+    machine.poll_events();
+    EXPECT_EQ(log.codes, (std::vector<std::uint8_t>{0x1E, 0x9E, 0x38, 0x30, 0xB0, 0xB8}));
+}
+
 TEST_F(TerminalEventsTest, HangUpEndsTheEvents) {
     machine.poll_events();
     pty.close_keyboard();

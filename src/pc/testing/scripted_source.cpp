@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pc/us_keyboard.hpp"
 
 namespace pc::testing {
@@ -18,10 +20,16 @@ void ScriptedSource::type_character(char c) {
     if (press->shifted) key(left_shift_make | break_bit);
 }
 
+// While the keyboard is masked its scan codes stay where they are, in order, and
+// the first tick or action after them comes.
 bool ScriptedSource::wait_event(Machine& pc) {
-    if (m_events.empty()) return false;
-    Event e = std::move(m_events.front());
-    m_events.pop_front();
+    auto next = m_events.begin();
+    if (pc.keyboard_masked()) {
+        next = std::find_if(next, m_events.end(), [](const Event& e) { return e.kind != Kind::Key; });
+    }
+    if (next == m_events.end()) return false;
+    Event e = std::move(*next);
+    m_events.erase(next);
     switch (e.kind) {
     case Kind::Key: pc.key_event(e.scan_code); break;
     case Kind::Tick: pc.timer_tick(); break;

@@ -1,5 +1,6 @@
-// A test's event source: scan codes, timer ticks and actions in the order scripted.
-// A wait the script cannot satisfy ends with false, so a test fails instead of hanging.
+// A test's event source: scan codes, timer ticks and actions in the order scripted;
+// while the keyboard interrupt is masked the scan codes wait. A wait the script
+// cannot satisfy ends with false, so a test fails instead of hanging.
 #pragma once
 #include <cstdint>
 #include <deque>
