@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "eval/answer_line.hpp"
+#include "eval/echo.hpp"
 #include "eval/eval_options.hpp"
 #include "eval/eval_version.hpp"
 #include "eval/input_lines.hpp"
@@ -128,7 +129,10 @@ int run_eval(int argc, const char* const* argv, std::istream& in, std::ostream& 
              std::ostream& err) {
     Options options;
     if (const char* bad = read_options(options, argc, argv); bad != nullptr) {
-        err << "tallypop-eval: bad option '" << bad << "'; " << usage_line << '\n';
+        const std::string_view text = bad;
+        char echo[echo_capacity];
+        echo_text(text, text.size(), echo);
+        err << "tallypop-eval: bad option '" << echo << "'; " << usage_line << '\n';
         return exit_usage;
     }
     Run run{options, out, err};

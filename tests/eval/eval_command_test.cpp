@@ -77,6 +77,12 @@ TEST(EvalCommand, BadOptionGivesUsageAndStatus2) {
         EXPECT_NE(o.err.find(usage), std::string::npos);
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1);   // one line
     }
+    // The bad option is echoed as a refused formula is: escaped and cut.
+    const std::string long_option = "--" + std::string(70, 'x');
+    EXPECT_EQ(run({"--\x1b[2J\x07"}).err.rfind("tallypop-eval: bad option '--\\x1b[2J\\x07'; ", 0), 0u);
+    EXPECT_EQ(run({long_option.c_str()}).err.rfind("tallypop-eval: bad option '" +
+                                                    long_option.substr(0, 60) + "...'; ", 0),
+              0u);
 }
 
 TEST(EvalCommand, HelpAndVersionWriteToStandardOutputAndEvaluateNothing) {
