@@ -4,8 +4,8 @@
 Each program reads the formulas from a file on standard input and writes its answers
 into a pipe that this script drains, as a script that calls it would. The formulas use
 only what both evaluate alike (radians, sin cos atan ln exp and square roots, whole
-powers, the four operations), in each program's own spelling. Every program runs
-REPEATS times; the best time counts.
+powers, the four operations), in each program's own spelling. The programs take
+turns, REPEATS rounds; each one's best time counts.
 
     bench/eval_bench.py [--build DIR] [--count N] [--repeats R] [--baseline PROGRAM]
 
@@ -63,20 +63,28 @@ def make_formulas(count, seed=1993):
     return ours, theirs
 
 
-def best_time(command, input_path, repeats, expected_lines):
-    """The shortest wall time of REPEATS runs, each checked to answer every line."""
-    best = None
+def timed_run(command, input_path, expected_lines):
+    """The wall time of one run, checked to answer every line without a complaint."""
+    with open(input_path, "rb") as stdin:
+        start = time.perf_counter()
+        done = subprocess.run(command, stdin=stdin, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, check=False)
+        elapsed = time.perf_counter() - start
+    lines = done.stdout.count(b"\n")
+    if lines != expected_lines or done.stderr:
+        sys.exit(f"eval_bench: {command[0]} answered {lines} of {expected_lines} lines; "
+                 f"stderr: {done.stderr[:200]!r}")
+    return elapsed
+
+
+def best_times(runs, repeats, expected_lines):
+    """The shortest time of each program over REPEATS rounds; every round runs each
+    program once, so that a change in the machine's load falls on all of them."""
+    best = {}
     for _ in range(repeats):
-        with open(input_path, "rb") as stdin:
-            start = time.perf_counter()
-            done = subprocess.run(command, stdin=stdin, stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE, check=False)
-            elapsed = time.perf_counter() - start
-        lines = done.stdout.count(b"\n")
-        if lines != expected_lines or done.stderr:
-            sys.exit(f"eval_bench: {command[0]} answered {lines} of {expected_lines} lines; "
-                     f"stderr: {done.stderr[:200]!r}")
-        best = elapsed if best is None else min(best, elapsed)
+        for name, command, path in runs:
+            elapsed = timed_run(command, path, expected_lines)
+            best[name] = min(best.get(name, elapsed), elapsed)
     return best
 
 
@@ -106,8 +114,7 @@ def main():
         if args.baseline:
             runs.append(("baseline", [args.baseline, "--radians"], ours_path))
         runs.append(("bc -l", [bc, "-l"], theirs_path))
-        times = {name: best_time(command, path, args.repeats, args.count)
-                 for name, command, path in runs}
+        times = best_times(runs, args.repeats, args.count)
 
     print(f"{args.count} mixed scientific formulas, best of {args.repeats} runs:")
     for name, seconds in times.items():
