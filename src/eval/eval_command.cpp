@@ -1,138 +1,126 @@
-// Options, the engine's state for a run of formulas, and the text of each answer.
+// A run of tallypop-eval: the options, then each formula of the arguments or of
+// standard input in one engine, the answers gathered and written out whenever the
+// input has to be waited for, and the exit status.
 #include "eval/eval_command.hpp"
 
-#include <cstdint>
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstring>
 #include <istream>
 #include <ostream>
-#include <string>
 #include <string_view>
 
+#include "eval/answer_line.hpp"
+#include "eval/echo.hpp"
+#include "eval/eval_options.hpp"
+#include "eval/eval_version.hpp"
+#include "eval/input_lines.hpp"
+#include "eval/refusal.hpp"
 #include "formula/angle_mode.hpp"
-#include "formula/formula.hpp"
-#include "formula/formula_state.hpp"
-#include "messages/message_table.hpp"
 
 namespace eval {
 
 namespace {
 
-constexpr std::string_view usage_line =
-    "usage: tallypop-eval [--radians|--gradient] [--fix=N] [--time] [FORMULA ...]";
-
-constexpr std::string_view help_text =
-    "Evaluates each FORMULA in turn, or one formula a line from standard input when\n"
-    "none is given, and writes one line for each: the answer, or the message the\n"
-    "formula set. Memories, the left result and fixed places carry from one formula\n"
-    "to the next. A formula is at most 39 characters.\n"
-    "\n"
-    "  --radians    angles in radians (default: degrees)\n"
-    "  --gradient   angles in grads\n"
-    "  --fix=N      N fixed decimal places, 0 to 9 (0: off, the default)\n"
-    "  --time       answers as hours, minutes and seconds\n"
-    "  --help       this text\n"
-    "  --           the arguments after it are formulas, even if they start with --\n"
-    "\n"
-    "Exit status: 0 when every formula gave an answer, 1 when one set a message or\n"
-    "was refused, 2 for a bad option.\n";
-
-constexpr std::string_view degree_sign_utf8 = "\xC2\xB0";
-
-struct Options {
-    formula::AngleMode angle_mode = formula::AngleMode::Degrees;
-    bool angle_given = false;
-    std::uint8_t fixed_places = 0;
-    bool time_form = false;
-    bool help = false;
-    int first_formula = 0;   // index into argv
+struct Run {
+    const Options& options;
+    std::ostream& out;
+    std::ostream& err;
+    formula::FormulaState engine{};   // one engine for all the formulas
+    bool all_answered = true;
+    bool output_failed = false;
+    std::array<char, 16384> pending{};   // answers not yet written to out
+    std::size_t pending_length = 0;
 };
 
-bool set_angle(Options& options, formula::AngleMode mode) {
-    if (options.angle_given) return false;
-    options.angle_mode = mode;
-    options.angle_given = true;
-    return true;
+// "tallypop-eval: cannot OPERATION: REASON", the reason from errno when it has one.
+void report_failure(std::ostream& err, std::string_view operation, int error) {
+    err << "tallypop-eval: cannot " << operation;
+    if (error != 0) err << ": " << std::strerror(error);
+    err << '\n';
 }
 
-// One option; false for anything else starting with "--".
-bool read_option(Options& options, std::string_view arg) {
-    constexpr std::string_view fix = "--fix=";
-    if (arg == "--radians") return set_angle(options, formula::AngleMode::Radians);
-    if (arg == "--gradient") return set_angle(options, formula::AngleMode::Gradient);
-    if (arg == "--time") return options.time_form = true;
-    if (arg == "--help") return options.help = true;
-    if (arg.starts_with(fix) && arg.size() == fix.size() + 1 && arg.back() >= '0' &&
-        arg.back() <= '9') {
-        options.fixed_places = static_cast<std::uint8_t>(arg.back() - '0');
-        return true;
-    }
+// Writes the pending answers to out, the only place that writes there; false,
+// reported once, when standard output has failed.
+bool flush_answers(Run& run) {
+    if (run.output_failed) return false;
+    errno = 0;
+    run.out.write(run.pending.data(), static_cast<std::streamsize>(run.pending_length));
+    run.out.flush();
+    run.pending_length = 0;
+    if (!run.out.bad()) return true;
+    report_failure(run.err, "write standard output", errno);
+    run.output_failed = true;
     return false;
 }
 
-// The options come first; the first other argument, or the one after "--", starts
-// the formulas. Returns the bad option, or nullptr.
-const char* read_options(Options& options, int argc, const char* const* argv) {
-    int i = 1;
-    for (; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--") {
-            ++i;
-            break;
-        }
-        if (!arg.starts_with("--")) break;
-        if (!read_option(options, arg)) return argv[i];
+// Adds text to the pending answers, writing them out whenever the buffer is full.
+bool add_output(Run& run, std::string_view text) {
+    while (!text.empty()) {
+        if (run.pending_length == run.pending.size() && !flush_answers(run)) return false;
+        const std::size_t taken = std::min(text.size(), run.pending.size() - run.pending_length);
+        std::memcpy(run.pending.data() + run.pending_length, text.data(), taken);
+        run.pending_length += taken;
+        text.remove_prefix(taken);
     }
-    options.first_formula = i;
-    return nullptr;
-}
-
-void write_time_form(std::ostream& out, const char* text) {
-    for (; *text != '\0'; ++text) {
-        if (*text == '\xF8') {
-            out << degree_sign_utf8;
-        } else {
-            out << *text;
-        }
-    }
-}
-
-// Evaluates one formula and writes its line; false when it set a message.
-bool answer_formula(formula::FormulaState& run, const Options& options, const char* text,
-                    std::ostream& out) {
-    formula::FormulaContext fx = run.context();   // colours change only these fields
-    const formula::Evaluation result = formula::evaluate(fx, text);
-    ErrorCode shown = result.fault != formula::Fault::None ? formula::fault_message(result.fault)
-                                                           : run.message;
-    if (shown == ErrorCode::None && options.time_form) {
-        char time_text[formula::time_form_capacity];
-        const formula::Fault fault = formula::time_form_text(result.value, time_text);
-        if (fault == formula::Fault::None) {
-            write_time_form(out, time_text);
-            out << '\n';
-            return true;
-        }
-        shown = formula::fault_message(fault);
-    }
-    if (shown != ErrorCode::None) {
-        out << message_text(shown) << '\n';
-        return false;
-    }
-    char answer[formula::answer_capacity];
-    formula::format_answer(result.value, run.fixed_places, answer);
-    out << answer << '\n';
     return true;
 }
 
-// A formula too long for the entry line is refused: a line on err, an empty one on out.
-bool take_formula(formula::FormulaState& run, const Options& options, const char* text,
-                  std::ostream& out, std::ostream& err) {
-    if (std::strlen(text) > formula::formula_limit) {
-        err << "tallypop-eval: formula longer than " << formula::formula_limit
-            << " characters: " << text << '\n';
-        out << '\n';
-        return false;
+// A refused formula: its reason on err, an empty line on out. The answers before
+// it are written first, so that the two streams stay in order where they meet.
+bool refuse(Run& run, Refusal why, const FormulaText& formula) {
+    char line[refusal_line_capacity];
+    const std::size_t length = refusal_line(why, formula, line);
+    if (!flush_answers(run)) return false;
+    run.err.write(line, static_cast<std::streamsize>(length));
+    run.all_answered = false;
+    return add_output(run, "\n");
+}
+
+// One formula's line; false when standard output has failed.
+bool take_formula(Run& run, const FormulaText& formula) {
+    const Refusal why = refusal_of(formula);
+    if (why != Refusal::None) return refuse(run, why, formula);
+    const AnswerLine line = answer_line(run.engine, run.options.time_form, formula.kept.data());
+    run.all_answered = run.all_answered && line.answered;
+    return add_output(run, {line.text.data(), line.length});
+}
+
+bool take_arguments(Run& run, int argc, const char* const* argv) {
+    for (int i = run.options.first_formula; i < argc; ++i) {
+        const std::string_view text = argv[i];
+        if (!take_formula(run, {text, text.size(), false})) return false;
     }
-    return answer_formula(run, options, text, out);
+    return flush_answers(run);
+}
+
+// The lines of standard input; the answers go out each time no further line has
+// arrived, so that a caller that writes a line and waits gets its answer.
+bool take_lines(Run& run, std::istream& in) {
+    LineReader reader;
+    bool may_wait = false;
+    for (;;) {
+        errno = 0;
+        switch (read_line(reader, in, may_wait)) {
+        case LineStatus::Line:
+            if (!take_formula(run, formula_of(reader.line))) return false;
+            may_wait = false;
+            break;
+        case LineStatus::Waiting:
+            if (!flush_answers(run)) return false;
+            may_wait = true;
+            break;
+        case LineStatus::End:
+            return flush_answers(run);
+        case LineStatus::ReadError: {
+            const int error = errno;
+            flush_answers(run);
+            report_failure(run.err, "read standard input", error);
+            return false;
+        }
+        }
+    }
 }
 
 }  // namespace
@@ -141,30 +129,28 @@ int run_eval(int argc, const char* const* argv, std::istream& in, std::ostream& 
              std::ostream& err) {
     Options options;
     if (const char* bad = read_options(options, argc, argv); bad != nullptr) {
-        err << "tallypop-eval: bad option '" << bad << "'; " << usage_line << '\n';
+        const std::string_view text = bad;
+        char echo[echo_capacity];
+        echo_text(text, text.size(), echo);
+        err << "tallypop-eval: bad option '" << echo << "'; " << usage_line << '\n';
         return exit_usage;
     }
+    Run run{options, out, err};
     if (options.help) {
-        out << usage_line << '\n' << help_text;
-        return exit_ok;
+        const bool written = add_output(run, usage_line) && add_output(run, "\n") &&
+                             add_output(run, help_text) && flush_answers(run);
+        return written ? exit_ok : exit_failure;
     }
-    formula::FormulaState run;   // one engine for all the formulas
-    run.angle_factor = formula::angle_factor(options.angle_mode);
-    run.fixed_places = options.fixed_places;
-    bool all_answered = true;
-    if (options.first_formula < argc) {
-        for (int i = options.first_formula; i < argc; ++i) {
-            all_answered = take_formula(run, options, argv[i], out, err) && all_answered;
-        }
-    } else {
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            all_answered = take_formula(run, options, line.c_str(), out, err) && all_answered;
-        }
+    if (options.version) {
+        const bool written = add_output(run, "tallypop-eval ") && add_output(run, version_text) &&
+                             add_output(run, "\n") && flush_answers(run);
+        return written ? exit_ok : exit_failure;
     }
-    out.flush();
-    return all_answered ? exit_ok : exit_message;
+    run.engine.angle_factor = formula::angle_factor(options.angle_mode);
+    run.engine.fixed_places = options.fixed_places;
+    const bool written = options.first_formula < argc ? take_arguments(run, argc, argv)
+                                                      : take_lines(run, in);
+    return written && run.all_answered ? exit_ok : exit_failure;
 }
 
 }  // namespace eval

@@ -6,10 +6,12 @@
 namespace eval {
 
 inline constexpr int exit_ok = 0;
-inline constexpr int exit_message = 1;   // a formula set a message, faulted or was refused
+inline constexpr int exit_failure = 1;   // a formula set a message, faulted or was refused,
+                                         // or reading or writing failed
 inline constexpr int exit_usage = 2;
 
-// argv[0] is the program name. Returns the exit status.
+// argv[0] is the program name. Answers are buffered in out and flushed whenever
+// in has nothing more at hand. Returns the exit status.
 int run_eval(int argc, const char* const* argv, std::istream& in, std::ostream& out,
              std::ostream& err);
 

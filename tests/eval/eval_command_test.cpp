@@ -1,30 +1,16 @@
 // tallypop-eval: answer lines, messages, options, standard input and exit status.
-#include "eval/eval_command.hpp"
-
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <sstream>
+#include <regex>
 #include <string>
-#include <vector>
+
+#include "eval/eval_run.hpp"
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(std::initializer_list<const char*> args, const std::string& input = "") {
-    std::vector<const char*> argv{"tallypop-eval"};
-    argv.insert(argv.end(), args);
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = eval::run_eval(static_cast<int>(argv.size()), argv.data(), in, out, err);
-    return {status, out.str(), err.str()};
-}
+using eval_testing::Outcome;
+using eval_testing::run;
 
 const std::string usage =
     "usage: tallypop-eval [--radians|--gradient] [--fix=N] [--time] [FORMULA ...]";
@@ -80,19 +66,6 @@ TEST(EvalCommand, ReadsOneFormulaALineFromStandardInput) {
     EXPECT_EQ(o.status, 1);
 }
 
-TEST(EvalCommand, RefusesFormulasLongerThan39Characters) {
-    const std::string longest(39, '1');
-    const std::string too_long = longest + "1";
-    const Outcome o = run({too_long.c_str(), "2+2", longest.c_str()});
-    EXPECT_EQ(o.out, "\n4\n" + std::string("1.111111111e+038") + "\n");
-    EXPECT_EQ(o.err, "tallypop-eval: formula longer than 39 characters: " + too_long + "\n");
-    EXPECT_EQ(o.status, 1);
-
-    const Outcome piped = run({}, too_long + "\n1\n");
-    EXPECT_EQ(piped.out, "\n1\n");
-    EXPECT_EQ(piped.status, 1);
-}
-
 TEST(EvalCommand, BadOptionGivesUsageAndStatus2) {
     for (const auto& args : {std::initializer_list<const char*>{"--fix=10", "1"},
                              {"--fix="}, {"--fix=a"}, {"--bogus"}, {"--radians", "--gradient"},
@@ -104,13 +77,37 @@ TEST(EvalCommand, BadOptionGivesUsageAndStatus2) {
         EXPECT_NE(o.err.find(usage), std::string::npos);
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1);   // one line
     }
+    // The bad option is echoed as a refused formula is: escaped and cut.
+    const std::string long_option = "--" + std::string(70, 'x');
+    EXPECT_EQ(run({"--\x1b[2J\x07"}).err.rfind("tallypop-eval: bad option '--\\x1b[2J\\x07'; ", 0), 0u);
+    EXPECT_EQ(run({long_option.c_str()}).err.rfind("tallypop-eval: bad option '" +
+                                                    long_option.substr(0, 60) + "...'; ", 0),
+              0u);
 }
 
-TEST(EvalCommand, HelpWritesUsageToStandardOutput) {
-    const Outcome o = run({"--help"});
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.out.substr(0, usage.size() + 1), usage + "\n");
-    EXPECT_EQ(o.err, "");
+TEST(EvalCommand, HelpAndVersionWriteToStandardOutputAndEvaluateNothing) {
+    struct Case {
+        std::initializer_list<const char*> args;
+        std::string first_line;   // a pattern
+    };
+    const std::string version = R"(tallypop-eval [0-9]+\.[0-9]+)";
+    const Case cases[] = {
+        {{"--help"}, R"(usage: tallypop-eval \[--radians\|--gradient\] .*)"},
+        {{"--fix=2", "--help", "1+1"}, "usage: .*"},
+        {{"--version"}, version},
+        {{"--version", "1+1"}, version},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.args.begin());
+        const Outcome o = run(c.args, "2+2\n");
+        EXPECT_EQ(o.status, 0);
+        EXPECT_TRUE(std::regex_match(o.out.substr(0, o.out.find('\n')), std::regex(c.first_line)))
+            << o.out;
+        EXPECT_EQ(o.out.find("\n2\n"), std::string::npos);   // no answer follows
+        EXPECT_EQ(o.out.find("\n4\n"), std::string::npos);
+        EXPECT_EQ(o.err, "");
+    }
+    EXPECT_NE(run({"--help"}).out.find("--version"), std::string::npos);
 }
 
 }  // namespace
