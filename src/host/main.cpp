@@ -9,8 +9,8 @@
 #include "host/renderer.hpp"
 #include "host/resident_copy.hpp"
 #include "host/residency_link.hpp"
-#include "host/sgr.hpp"
 #include "host/system_failure.hpp"
+#include "host/terminal_capabilities.hpp"
 #include "host/terminal_events.hpp"
 #include "host/terminal_mode.hpp"
 #include "host/terminal_signals.hpp"
@@ -39,6 +39,17 @@ int run_without_terminal(int argc, const char* const* argv) {
     return 0;
 }
 
+// A terminal the calculator cannot be drawn on: one line on why.
+int refuse_terminal(const char* term) {
+    if (term == nullptr || *term == '\0') {
+        std::fputs("tallypop: TERM is not set; the calculator needs a terminal that can move its cursor\n", stderr);
+    } else {
+        std::fprintf(stderr, "tallypop: the terminal (TERM=%s) cannot move its cursor; the calculator needs one that can\n",
+                     term);
+    }
+    return 1;
+}
+
 int fail(const host::SystemFailure& failure) {
     host::report_failure(failure);
     return 1;
@@ -48,6 +59,10 @@ int fail(const host::SystemFailure& failure) {
 
 int main(int argc, char** argv) {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return run_without_terminal(argc, argv);
+
+    host::TerminalFacts facts = host::read_terminal_facts();
+    host::TerminalCapabilities caps = host::choose_capabilities(facts);
+    if (!caps.addressable) return refuse_terminal(facts.term);
 
     host::SystemFailure failure;
     auto size = host::read_terminal_size(STDOUT_FILENO, failure);
@@ -73,7 +88,7 @@ int main(int argc, char** argv) {
         host::PrinterDestination(3)};
     {
         // Large: the renderer's output buffer and last frame, the machine's memory.
-        static host::Renderer renderer(host::colour_mode_from(std::getenv("COLORTERM")), *size);
+        static host::Renderer renderer(caps.colour, caps.glyphs, *size);
         host::TerminalEvents loop(STDIN_FILENO, STDOUT_FILENO, &resize, renderer);
         // Text memory keeps 80 columns at least: on a narrower terminal a resident
         // copy's status window shows as far as it fits.
@@ -86,7 +101,7 @@ int main(int argc, char** argv) {
         Context cx{state, machine};
         code = program_main(cx, argc, argv);
         loop_failure = loop.failure();
-        if (link.stays_resident() && !loop_failure) code = host::run_resident_copy(mode, resize, machine, link);
+        if (link.stays_resident() && !loop_failure) code = host::run_resident_copy(mode, resize, machine, link, caps);
     }
 
     auto restore_failure = mode.restore();

@@ -252,7 +252,7 @@ std::string_view PopupScreen::render(const pc::Machine& pc, ScreenMirror& mirror
                         append(sgr_sequence(memory.attribute, m_mode));
                         m_attribute = memory.attribute;
                     }
-                    append(cp437_glyph(memory.character));
+                    append(cp437_glyph(memory.character, m_glyphs));
                     m_cursor_column = column + 1;
                     if (m_cursor_column >= size.columns) m_cursor_row = -1;
                 }

@@ -62,7 +62,7 @@ std::string_view Renderer::render(const pc::Machine& pc) {
                 append(sgr_sequence(cell.attribute, m_mode));
                 m_attribute = cell.attribute;
             }
-            append(cp437_glyph(cell.character));
+            append(cp437_glyph(cell.character, m_glyphs));
             m_cursor_row = row;
             m_cursor_column = column + 1;
             // In the last column the terminal waits to wrap: the next cell needs a move.

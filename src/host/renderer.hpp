@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/cp437_glyphs.hpp"
 #include "host/sgr.hpp"
 #include "host/terminal_size.hpp"
 #include "pc/machine.hpp"
@@ -15,7 +16,7 @@ namespace host {
 
 class Renderer {
 public:
-    explicit Renderer(ColourMode mode, TerminalSize size) : m_mode(mode), m_terminal(size) {}
+    Renderer(ColourMode mode, GlyphSet glyphs, TerminalSize size) : m_mode(mode), m_glyphs(glyphs), m_terminal(size) {}
 
     // Rows and columns past the terminal are not drawn; the next frame is drawn whole.
     void set_terminal_size(TerminalSize size);
@@ -40,6 +41,7 @@ private:
     void move_cursor(int column, int row);
 
     ColourMode m_mode;
+    GlyphSet m_glyphs;
     TerminalSize m_terminal;
     bool m_full_redraw = true;
     int m_drawn_columns = 0;

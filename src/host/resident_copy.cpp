@@ -2,11 +2,8 @@
 // shell starts, so that a copy that cannot be reached never runs one.
 #include "host/resident_copy.hpp"
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <langinfo.h>
 #include <unistd.h>
 
 #include "host/pty_child.hpp"
@@ -14,23 +11,13 @@
 #include "host/escape_delay.hpp"
 #include "host/popup_screen.hpp"
 #include "host/screen_mirror.hpp"
-#include "host/sgr.hpp"
 #include "host/terminal_size.hpp"
 #include "host/terminal_socket.hpp"
 
 namespace host {
 
-namespace {
-
-bool utf8_locale() {
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = ::nl_langinfo(CODESET);
-    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
-
-}  // namespace
-
-int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machine, ResidencyLink& link) {
+int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machine, ResidencyLink& link,
+                      const TerminalCapabilities& caps) {
     SystemFailure failure;
     std::optional<TerminalSize> size = read_terminal_size(STDOUT_FILENO, failure);
     if (!size) {
@@ -70,8 +57,8 @@ int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machi
         return 1;
     }
     // Large: the relay's queues and the mirror's backlog.
-    static ScreenMirror mirror(*size, utf8_locale());
-    static PopupScreen popup(colour_mode_from(std::getenv("COLORTERM")));
+    static ScreenMirror mirror(*size, caps.utf8);
+    static PopupScreen popup(caps.colour, caps.glyphs);
     static ResidentRelay relay(STDIN_FILENO, STDOUT_FILENO, resize, signals, child, mirror, popup);
     relay.set_socket(&socket);
     relay.set_escape_delays(escape_delays_from(std::getenv("ESCDELAY")));

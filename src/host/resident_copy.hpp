@@ -5,6 +5,7 @@
 
 #include "host/residency_link.hpp"
 #include "host/system_failure.hpp"
+#include "host/terminal_capabilities.hpp"
 #include "host/terminal_mode.hpp"
 #include "host/terminal_signals.hpp"
 #include "pc/machine.hpp"
@@ -12,7 +13,9 @@
 namespace host {
 
 // Returns the shell's exit status, or 1 when the copy could not start (the reason
-// is printed on standard error once the terminal is restored, by `report`).
-int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machine, ResidencyLink& link);
+// is printed on standard error once the terminal is restored, by `report`). The
+// pop-up draws with the capabilities the foreground run chose.
+int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machine, ResidencyLink& link,
+                      const TerminalCapabilities& caps);
 
 }  // namespace host

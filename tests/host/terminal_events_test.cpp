@@ -32,7 +32,7 @@ protected:
     }
 
     host_testing::PtyPair pty;
-    host::Renderer renderer{host::ColourMode::Palette16, {80, 25}};
+    host::Renderer renderer{host::ColourMode::Palette16, host::GlyphSet::Utf8, {80, 25}};
     host::ResizePipe resize;
     host::TerminalEvents loop{pty.terminal(), pty.terminal(), &resize, renderer};
     pc::Machine machine{loop, 80};
