@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     if (!size) return fail(failure);
     // A resident copy starts on a terminal of any size: it may grow later.
     bool resident_road = asks_resident(argc, argv);
-    if (!resident_road && (size->columns < host::min_columns || size->rows < host::min_rows)) {
+    if (!resident_road && !host::fits_calculator(*size)) {
         std::fprintf(stderr, "tallypop: the terminal is %dx%d; it needs at least %d columns and %d rows\n",
                      size->columns, size->rows, host::min_columns, host::min_rows);
         return 1;

@@ -214,8 +214,7 @@ std::int64_t ResidentRelay::escape_timeout_ns() const {
 }
 
 bool ResidentRelay::popup_may_open() const {
-    TerminalSize size = m_mirror.size();
-    return size.columns >= min_columns && size.rows >= popup_min_rows;
+    return fits_calculator(m_mirror.size());
 }
 
 // What the window changed goes to the terminal; once it has closed, the input

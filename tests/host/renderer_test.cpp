@@ -90,10 +90,12 @@ protected:
     host::Renderer renderer{ColourMode::Palette16, host::GlyphSet::Utf8, {80, 25}};
 };
 
+// The size the renderer starts with is drawn as far as it goes, however small (a
+// resident copy's status window on a narrow terminal).
 TEST_F(RendererTest, FirstFrameClearsAndDrawsOnlyWhatTheTerminalHolds) {
-    renderer.set_terminal_size({3, 2});
+    host::Renderer small{ColourMode::Palette16, host::GlyphSet::Utf8, {3, 2}};
     put(1, 1, 0xB0, 0x1F);
-    EXPECT_EQ(render(),
+    EXPECT_EQ(small.render(machine),
               "\x1b[0m\x1b[2J"
               "\x1b[1;1H\x1b[0;37;40m   "
               "\x1b[2;1H \x1b[0;97;44m░\x1b[0;37;40m ");
@@ -130,6 +132,44 @@ TEST_F(RendererTest, ColumnCountChangeRedrawsEverything) {
     std::string frame = render();
     EXPECT_EQ(frame.rfind("\x1b[0m\x1b[2J", 0), 0u);
     EXPECT_EQ(frame.size(), 8u + 10 + 25 * 40 + 9 * 6 + 16 * 7);  // rows of 40 blanks
+}
+
+}  // namespace
+
+namespace {
+
+// A 24-row terminal shows the PC screen's rows 0..23: row 24 is never written.
+TEST_F(RendererTest, TwentyFourRowsShowAllButTheLastRow) {
+    renderer.set_terminal_size({80, 24});
+    put(0, 23, 'a', 0x07);
+    put(0, 24, 'b', 0x07);
+    std::string frame = render();
+    EXPECT_NE(frame.find("\x1b[24;1Ha"), std::string::npos);
+    EXPECT_EQ(frame.find("\x1b[25;"), std::string::npos);
+    EXPECT_EQ(frame.find('b'), std::string::npos);
+}
+
+// Shrunk below 80x24: the notice alone, once, redrawn on request; grown back:
+// the whole screen.
+TEST_F(RendererTest, TooSmallTerminalShowsANoticeUntilItGrows) {
+    const std::string notice = "\x1b[0m\x1b[2J\x1b[1;1Hterminal too small: 80x24 needed";
+    put(0, 0, 'x', 0x1F);
+    render();
+    for (host::TerminalSize small : {host::TerminalSize{79, 30}, host::TerminalSize{100, 23}}) {
+        renderer.set_terminal_size(small);
+        EXPECT_EQ(render(), notice);
+        put(1, 0, 'y', 0x1F);
+        EXPECT_EQ(render(), "");
+        renderer.invalidate();
+        EXPECT_EQ(render(), notice);
+    }
+    renderer.set_terminal_size({20, 5});
+    EXPECT_EQ(render(), "\x1b[0m\x1b[2J\x1b[1;1Hterminal too small: ");  // cut at the width
+
+    renderer.set_terminal_size({80, 24});
+    std::string frame = render();
+    EXPECT_EQ(frame.rfind("\x1b[0m\x1b[2J\x1b[1;1H\x1b[0;97;44mxy", 0), 0u);
+    EXPECT_EQ(frame.size(), 8u + 6 + 10 + 10 + 24 * 80 + 8 * 6 + 15 * 7);
 }
 
 }  // namespace
