@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "host/escape_delay.hpp"
 #include "host/printer_destination.hpp"
 #include "host/renderer.hpp"
 #include "host/resident_copy.hpp"
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
         // Large: the renderer's output buffer and last frame, the machine's memory.
         static host::Renderer renderer(caps.colour, caps.glyphs, *size);
         host::TerminalEvents loop(STDIN_FILENO, STDOUT_FILENO, &resize, renderer);
+        loop.set_utf8_input(caps.utf8);
+        loop.set_escape_delay_ms(host::escape_delays_from(std::getenv("ESCDELAY")).window_ms);
         // Text memory keeps 80 columns at least: on a narrower terminal a resident
         // copy's status window shows as far as it fits.
         pc::Machine machine(loop, std::max(host::min_columns, host::text_columns_for(size->columns)));

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "host/monotonic_clock.hpp"
+#include "host/redraw_request.hpp"
 #include "host/terminal_events.hpp"
 #include "host/terminal_size.hpp"
 #include "host/terminal_socket.hpp"
@@ -192,6 +193,9 @@ void ResidentRelay::process_input(pc::Machine& pc) {
         }
         if (piece.result == DecodeResult::Key && (m_popup.active() || !alt_key)) {
             pass_key(pc, piece);
+            render_popup(pc);
+        } else if (m_popup.active() && asks_redraw(piece, input)) {
+            m_popup.invalidate();
             render_popup(pc);
         } else if (m_popup.active()) {
             if (m_held_input.room() < piece.byte_count) break;
