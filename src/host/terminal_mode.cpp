@@ -17,11 +17,21 @@ namespace host {
 
 namespace {
 
-constexpr std::string_view enter_screen = "\x1b[?1049h\x1b[?25l";         // alternate screen, no cursor
-constexpr std::string_view leave_screen = "\x1b[0m\x1b[?25h\x1b[?1049l";  // plain colours, cursor, normal screen
-// A relay starts its shell on a cleared normal screen; at the end it shows the
-// cursor, and leaves the alternate screen only where the program left it on.
-constexpr std::string_view start_relay = "\x1b[0m\x1b[?25h\x1b[?1049l\x1b[H\x1b[2J";
+// The alternate screen, no cursor, and the input modes the key decoder reads best:
+// a numeric keypad (DECKPNM), normal cursor keys (DECCKM off), no mouse reports
+// in any of their modes, bracketed paste.
+constexpr std::string_view enter_screen =
+    "\x1b[?1049h\x1b[?25l"
+    "\x1b>\x1b[?1l\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l"
+    "\x1b[?2004h";
+// Plain colours first, then a clear: a terminal without an alternate screen (GNU
+// screen by default, the Linux console, a VT) is left blank in its own colours,
+// not in the calculator's. Then no paste brackets, the cursor, the normal screen.
+constexpr std::string_view leave_screen = "\x1b[0m\x1b[H\x1b[2J\x1b[?2004l\x1b[?25h\x1b[?1049l";
+// A relay starts its shell on a cleared normal screen, in the input modes the
+// shell's programs choose for themselves; at the end it shows the cursor, and
+// leaves the alternate screen only where the program left it on.
+constexpr std::string_view start_relay = "\x1b[0m\x1b[?2004l\x1b[?25h\x1b[?1049l\x1b[H\x1b[2J";
 constexpr std::string_view leave_relay = "\x1b[?25h";
 constexpr std::string_view leave_relay_alternate = "\x1b[?25h\x1b[?1049l";
 

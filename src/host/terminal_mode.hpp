@@ -1,6 +1,7 @@
 // The terminal's mode while TALLYPOP runs: raw input that still raises Ctrl-C and
-// Ctrl-\ as signals, the alternate screen, the cursor hidden. All of it is put back
-// on destruction, or by restore_terminal_now() from a signal handler.
+// Ctrl-\ as signals, the alternate screen, the cursor hidden, the keypad numeric,
+// no mouse reports, bracketed paste. All of it is put back on destruction, or by
+// restore_terminal_now() from a signal handler.
 #pragma once
 #include <optional>
 #include <termios.h>

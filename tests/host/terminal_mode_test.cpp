@@ -41,11 +41,16 @@ TEST(TerminalMode, RawWithSignalsWhileEnteredAndPutBackOnRestore) {
         EXPECT_TRUE(raw.c_lflag & ISIG);  // Ctrl-C and Ctrl-\ still signal
         EXPECT_FALSE(raw.c_iflag & (ICRNL | IXON));
         EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
-        EXPECT_EQ(pty.output(), "\x1b[?1049h\x1b[?25l");
+        // The alternate screen, no cursor, a numeric keypad, normal cursor keys, no
+        // mouse reports, bracketed paste.
+        EXPECT_EQ(pty.output(),
+                  "\x1b[?1049h\x1b[?25l\x1b>\x1b[?1l\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?2004h");
 
         EXPECT_FALSE(mode.restore().has_value());
         expect_same_mode(mode_of(pty.terminal()), before);
-        EXPECT_EQ(pty.output(), "\x1b[0m\x1b[?25h\x1b[?1049l");
+        // Plain colours before the clear, so that a terminal without an alternate
+        // screen is left in its own colours.
+        EXPECT_EQ(pty.output(), "\x1b[0m\x1b[H\x1b[2J\x1b[?2004l\x1b[?25h\x1b[?1049l");
         EXPECT_TRUE(host::restore_terminal_now());  // once done, nothing more
     }
     EXPECT_EQ(pty.output(), "");
