@@ -38,4 +38,12 @@ private:
 // plain colours back, once; later calls do nothing. False when a call failed.
 bool restore_terminal_now();
 
+// Async-signal-safe, for a stop: the terminal put back as restore_terminal_now()
+// does, to be entered again by resume_terminal_now(). False in a relay, which
+// never stops.
+bool suspend_terminal_now();
+// Async-signal-safe, for SIGCONT: raw mode and the screen's modes entered again,
+// after a stop of ours or anyone's; nothing (false) in a relay or once restored.
+bool resume_terminal_now();
+
 }  // namespace host
