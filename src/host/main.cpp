@@ -22,6 +22,25 @@
 
 namespace {
 
+void print_lines(const char* const* line) {
+    for (; *line != nullptr; ++line) {
+        std::fputs(*line, stdout);
+        std::fputc('\n', stdout);
+    }
+}
+
+// The usage or information text as plain lines on standard output; the usage
+// with what --help adds.
+int print_text(PlainRequest request, bool help_lines) {
+    print_lines(plain_lines(request));
+    if (help_lines) print_lines(help_option_lines());
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::perror("tallypop: cannot write standard output");
+        return 1;
+    }
+    return 0;
+}
+
 // Without a terminal only the usage and information texts can be had, as plain lines.
 int run_without_terminal(int argc, const char* const* argv) {
     PlainRequest request = plain_request(argc, argv);
@@ -29,15 +48,7 @@ int run_without_terminal(int argc, const char* const* argv) {
         std::fputs("tallypop: standard input and output must be a terminal\n", stderr);
         return 1;
     }
-    for (const char* const* line = plain_lines(request); *line != nullptr; ++line) {
-        std::fputs(*line, stdout);
-        std::fputc('\n', stdout);
-    }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::perror("tallypop: cannot write standard output");
-        return 1;
-    }
-    return 0;
+    return print_text(request, false);
 }
 
 // A terminal the calculator cannot be drawn on: one line on why.
@@ -59,6 +70,10 @@ int fail(const host::SystemFailure& failure) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --help and --version print their texts wherever standard output goes.
+    if (PlainRequest request = long_option_request(argc, argv); request != PlainRequest::None) {
+        return print_text(request, request == PlainRequest::Usage);
+    }
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return run_without_terminal(argc, argv);
 
     host::TerminalFacts facts = host::read_terminal_facts();
