@@ -32,7 +32,8 @@ void BM_KeyToTerminalOutput(benchmark::State& state) {
     }
     host::Fd keyboard_read(fds[0]), keyboard_write(fds[1]);
     host::Fd screen(::open("/dev/null", O_WRONLY));
-    auto renderer = std::make_unique<host::Renderer>(host::ColourMode::TrueColour, host::TerminalSize{80, 25});
+    auto renderer = std::make_unique<host::Renderer>(host::ColourMode::TrueColour, host::GlyphSet::Utf8,
+                                                     host::TerminalSize{80, 25});
     host::TerminalEvents loop(keyboard_read.get(), screen.get(), nullptr, *renderer);
     pc::Machine machine(loop, 80);
     auto resident = std::make_unique<ResidentState>();

@@ -1,4 +1,5 @@
-// The code points of code page 437 and their UTF-8 forms, built at compile time.
+// The code points of code page 437 and their UTF-8 forms, built at compile time,
+// and the ASCII stand-ins of the characters outside ASCII.
 #include "host/cp437_glyphs.hpp"
 
 #include <array>
@@ -80,6 +81,35 @@ constexpr std::array<Glyph, 256> build_glyphs() {
 
 constexpr std::array<Glyph, 256> glyphs = build_glyphs();
 
+// One character each, in the order of the code points above: the low graphic
+// characters 00h..1Fh, then 80h..FFh. 7Fh, the house, is '^'.
+constexpr std::string_view ascii_low = " oo*****#o#oodd*><|!PS-|^v><L-^v";
+constexpr std::string_view ascii_high =
+    "CueaaaaceeeiiiAA"   // 80h: accented letters
+    "EaAooouuyOUcLYPf"   // 90h
+    "aiounNao?--%%!<>"   // A0h: ... the guillemets
+    ":%#|++++++|+++++"   // B0h: the shades, then the box drawing
+    "++++-++++++++=++"   // C0h
+    "+++++++++++#####"   // D0h: ... the blocks
+    "aBGpSsutFOOd8fen"   // E0h: Greek and mathematics
+    "=+><()/~o..vn2# ";  // F0h: ... the division sign, the degree sign
+static_assert(ascii_low.size() == 0x20 && ascii_high.size() == 0x80);
+
+constexpr char ascii_stand_in(int character) {
+    if (character < 0x20) return ascii_low[static_cast<std::size_t>(character)];
+    if (character == 0x7F) return '^';
+    if (character < 0x80) return static_cast<char>(character);
+    return ascii_high[static_cast<std::size_t>(character - 0x80)];
+}
+
+constexpr std::array<char, 256> build_ascii() {
+    std::array<char, 256> ascii{};
+    for (int c = 0; c < 256; ++c) ascii[static_cast<std::size_t>(c)] = ascii_stand_in(c);
+    return ascii;
+}
+
+constexpr std::array<char, 256> ascii_glyphs = build_ascii();
+
 }  // namespace
 
 std::uint8_t cp437_character_for(char32_t code) {
@@ -91,7 +121,8 @@ std::uint8_t cp437_character_for(char32_t code) {
     return ' ';
 }
 
-std::string_view cp437_glyph(std::uint8_t character) {
+std::string_view cp437_glyph(std::uint8_t character, GlyphSet set) {
+    if (set == GlyphSet::Ascii) return {&ascii_glyphs[character], 1};
     const Glyph& g = glyphs[character];
     return {g.bytes.data(), g.size};
 }

@@ -96,9 +96,6 @@ private:
     DecoderState m_state;
 };
 
-// How long a lone ESC, or the start of a sequence, waits for the rest.
-inline constexpr int escape_timeout_ms = 30;
-
 // The first piece of `input` as a fresh decoder with the default options reads it.
 DecodedKey decode_key(std::span<const std::uint8_t> input, bool input_idle);
 

@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "host/escape_delay.hpp"
 #include "host/printer_destination.hpp"
 #include "host/renderer.hpp"
 #include "host/resident_copy.hpp"
 #include "host/residency_link.hpp"
-#include "host/sgr.hpp"
 #include "host/system_failure.hpp"
+#include "host/terminal_capabilities.hpp"
 #include "host/terminal_events.hpp"
 #include "host/terminal_mode.hpp"
 #include "host/terminal_signals.hpp"
@@ -22,6 +23,25 @@
 
 namespace {
 
+void print_lines(const char* const* line) {
+    for (; *line != nullptr; ++line) {
+        std::fputs(*line, stdout);
+        std::fputc('\n', stdout);
+    }
+}
+
+// The usage or information text as plain lines on standard output; the usage
+// with what --help adds.
+int print_text(PlainRequest request, bool help_lines) {
+    print_lines(plain_lines(request));
+    if (help_lines) print_lines(help_option_lines());
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::perror("tallypop: cannot write standard output");
+        return 1;
+    }
+    return 0;
+}
+
 // Without a terminal only the usage and information texts can be had, as plain lines.
 int run_without_terminal(int argc, const char* const* argv) {
     PlainRequest request = plain_request(argc, argv);
@@ -29,15 +49,18 @@ int run_without_terminal(int argc, const char* const* argv) {
         std::fputs("tallypop: standard input and output must be a terminal\n", stderr);
         return 1;
     }
-    for (const char* const* line = plain_lines(request); *line != nullptr; ++line) {
-        std::fputs(*line, stdout);
-        std::fputc('\n', stdout);
+    return print_text(request, false);
+}
+
+// A terminal the calculator cannot be drawn on: one line on why.
+int refuse_terminal(const char* term) {
+    if (term == nullptr || *term == '\0') {
+        std::fputs("tallypop: TERM is not set; the calculator needs a terminal that can move its cursor\n", stderr);
+    } else {
+        std::fprintf(stderr, "tallypop: the terminal (TERM=%s) cannot move its cursor; the calculator needs one that can\n",
+                     term);
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::perror("tallypop: cannot write standard output");
-        return 1;
-    }
-    return 0;
+    return 1;
 }
 
 // A listing printed on this terminal writes over the calculator: the next frame is whole.
@@ -56,14 +79,23 @@ int main(int argc, char** argv) {
     // of a signal that ends the program with the terminal left raw. A shell started
     // later resets every signal before it runs.
     std::signal(SIGPIPE, SIG_IGN);
+
+    // --help and --version print their texts wherever standard output goes.
+    if (PlainRequest request = long_option_request(argc, argv); request != PlainRequest::None) {
+        return print_text(request, request == PlainRequest::Usage);
+    }
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return run_without_terminal(argc, argv);
+
+    host::TerminalFacts facts = host::read_terminal_facts();
+    host::TerminalCapabilities caps = host::choose_capabilities(facts);
+    if (!caps.addressable) return refuse_terminal(facts.term);
 
     host::SystemFailure failure;
     auto size = host::read_terminal_size(STDOUT_FILENO, failure);
     if (!size) return fail(failure);
     // A resident copy starts on a terminal of any size: it may grow later.
     bool resident_road = asks_resident(argc, argv);
-    if (!resident_road && (size->columns < host::min_columns || size->rows < host::min_rows)) {
+    if (!resident_road && !host::fits_calculator(*size)) {
         std::fprintf(stderr, "tallypop: the terminal is %dx%d; it needs at least %d columns and %d rows\n",
                      size->columns, size->rows, host::min_columns, host::min_rows);
         return 1;
@@ -82,8 +114,10 @@ int main(int argc, char** argv) {
         host::PrinterDestination(3)};
     {
         // Large: the renderer's output buffer and last frame, the machine's memory.
-        static host::Renderer renderer(host::colour_mode_from(std::getenv("COLORTERM")), *size);
+        static host::Renderer renderer(caps.colour, caps.glyphs, *size);
         host::TerminalEvents loop(STDIN_FILENO, STDOUT_FILENO, &resize, renderer);
+        loop.set_utf8_input(caps.utf8);
+        loop.set_escape_delay_ms(host::escape_delays_from(std::getenv("ESCDELAY")).window_ms);
         // Text memory keeps 80 columns at least: on a narrower terminal a resident
         // copy's status window shows as far as it fits.
         pc::Machine machine(loop, std::max(host::min_columns, host::text_columns_for(size->columns)));
@@ -98,7 +132,7 @@ int main(int argc, char** argv) {
         Context cx{state, machine};
         code = program_main(cx, argc, argv);
         loop_failure = loop.failure();
-        if (link.stays_resident() && !loop_failure) code = host::run_resident_copy(mode, resize, machine, link, printers);
+        if (link.stays_resident() && !loop_failure) code = host::run_resident_copy(mode, resize, machine, link, printers, caps);
     }
 
     auto restore_failure = mode.restore();

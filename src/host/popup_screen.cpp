@@ -265,7 +265,7 @@ std::string_view PopupScreen::render(const pc::Machine& pc, ScreenMirror& mirror
                         m_attribute = memory.attribute;
                         m_pen_known = false;
                     }
-                    append(cp437_glyph(memory.character));
+                    append(cp437_glyph(memory.character, m_glyphs));
                     m_cursor_column = column + 1;
                     if (m_cursor_column >= size.columns) m_cursor_row = -1;
                 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/cp437_glyphs.hpp"
 #include "host/output_scanner.hpp"
 #include "host/screen_mirror.hpp"
 #include "host/sgr.hpp"
@@ -22,7 +23,7 @@ namespace host {
 
 class PopupScreen {
 public:
-    explicit PopupScreen(ColourMode mode) : m_mode(mode) {}
+    PopupScreen(ColourMode mode, GlyphSet glyphs) : m_mode(mode), m_glyphs(glyphs) {}
 
     // Text memory takes the program's screen; the mirror is caught up first.
     void project(pc::Machine& pc, ScreenMirror& mirror);
@@ -63,6 +64,7 @@ private:
     void end_drawing(const ScreenMirror& mirror, const OutputScanner::Modes& modes);
 
     ColourMode m_mode;
+    GlyphSet m_glyphs;
     bool m_active = false;
     bool m_repaint_all = false;
     int m_columns = 0;  // of text memory at the projection

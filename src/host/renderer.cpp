@@ -12,10 +12,13 @@ namespace host {
 
 namespace {
 constexpr std::string_view clear_screen = "\x1b[0m\x1b[2J";  // plain colours first: 2J fills with them
-}
+constexpr std::string_view too_small_notice = "terminal too small: 80x24 needed";
+static_assert(min_columns == 80 && min_rows == 24, "the notice names the smallest size");
+}  // namespace
 
 void Renderer::set_terminal_size(TerminalSize size) {
     m_terminal = size;
+    m_too_small = !fits_calculator(size);
     m_full_redraw = true;
 }
 
@@ -38,8 +41,23 @@ void Renderer::move_cursor(int column, int row) {
     append("H");
 }
 
+// In place of a clipped screen, in plain colours, as far as the width allows.
+void Renderer::draw_notice() {
+    append(clear_screen);
+    move_cursor(0, 0);
+    append(too_small_notice.substr(0, static_cast<std::size_t>(std::max(m_terminal.columns, 0))));
+    m_attribute = -1;
+    m_cursor_column = m_cursor_row = -1;
+}
+
 std::string_view Renderer::render(const pc::Machine& pc) {
     m_out_size = 0;
+    if (m_too_small) {
+        // Drawn once; the frame after the terminal grows back is drawn whole.
+        if (m_full_redraw) draw_notice();
+        m_full_redraw = false;
+        return {m_out.data(), m_out_size};
+    }
     int columns = std::min({static_cast<int>(pc.column_count()), m_terminal.columns, max_text_columns});
     int rows = std::min(pc::text_rows, m_terminal.rows);
     columns = std::max(columns, 0);
@@ -62,7 +80,7 @@ std::string_view Renderer::render(const pc::Machine& pc) {
                 append(sgr_sequence(cell.attribute, m_mode));
                 m_attribute = cell.attribute;
             }
-            append(cp437_glyph(cell.character));
+            append(cp437_glyph(cell.character, m_glyphs));
             m_cursor_row = row;
             m_cursor_column = column + 1;
             // In the last column the terminal waits to wrap: the next cell needs a move.

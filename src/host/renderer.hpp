@@ -1,5 +1,6 @@
 // Draws the PC's text memory at the terminal's top left: only the cells changed
-// since the last frame, everything after a resize. The output is built in a fixed
+// since the last frame, everything after a resize; after a resize below the
+// calculator's size, a one-line notice instead. The output is built in a fixed
 // buffer for one write.
 #pragma once
 #include <array>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/cp437_glyphs.hpp"
 #include "host/sgr.hpp"
 #include "host/terminal_size.hpp"
 #include "pc/machine.hpp"
@@ -15,10 +17,13 @@ namespace host {
 
 class Renderer {
 public:
-    explicit Renderer(ColourMode mode, TerminalSize size) : m_mode(mode), m_terminal(size) {}
+    Renderer(ColourMode mode, GlyphSet glyphs, TerminalSize size) : m_mode(mode), m_glyphs(glyphs), m_terminal(size) {}
 
     // Rows and columns past the terminal are not drawn; the next frame is drawn whole.
+    // The size given first is drawn whatever it is (a resident copy's status window
+    // shows as far as it fits); a later one too small for the calculator shows the notice.
     void set_terminal_size(TerminalSize size);
+    // The next frame is drawn whole, as after a resize.
     void invalidate() { m_full_redraw = true; }
 
     // The bytes that bring the terminal from the last frame drawn to the text memory
@@ -38,10 +43,13 @@ private:
     void append(std::string_view bytes);
     void append_number(int n);
     void move_cursor(int column, int row);
+    void draw_notice();
 
     ColourMode m_mode;
+    GlyphSet m_glyphs;
     TerminalSize m_terminal;
     bool m_full_redraw = true;
+    bool m_too_small = false;  // the notice is shown in place of the screen
     int m_drawn_columns = 0;
     int m_drawn_rows = 0;
     std::array<Cell, pc::text_rows * max_text_columns> m_last{};

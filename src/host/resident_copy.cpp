@@ -2,11 +2,8 @@
 // shell starts, so that a copy that cannot be reached never runs one.
 #include "host/resident_copy.hpp"
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <langinfo.h>
 #include <unistd.h>
 
 #include "host/pty_child.hpp"
@@ -14,7 +11,6 @@
 #include "host/escape_delay.hpp"
 #include "host/popup_screen.hpp"
 #include "host/screen_mirror.hpp"
-#include "host/sgr.hpp"
 #include "host/terminal_size.hpp"
 #include "host/terminal_socket.hpp"
 
@@ -22,18 +18,12 @@ namespace host {
 
 namespace {
 
-bool utf8_locale() {
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = ::nl_langinfo(CODESET);
-    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
-
 void redraw_popup(void* popup) { static_cast<PopupScreen*>(popup)->invalidate(); }
 
 }  // namespace
 
 int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machine, ResidencyLink& link,
-                      std::span<PrinterDestination> printers) {
+                      std::span<PrinterDestination> printers, const TerminalCapabilities& caps) {
     SystemFailure failure;
     std::optional<TerminalSize> size = read_terminal_size(STDOUT_FILENO, failure);
     if (!size) {
@@ -73,8 +63,8 @@ int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machi
         return 1;
     }
     // Large: the relay's queues and the mirror's backlog.
-    static ScreenMirror mirror(*size, utf8_locale());
-    static PopupScreen popup(colour_mode_from(std::getenv("COLORTERM")));
+    static ScreenMirror mirror(*size, caps.utf8);
+    static PopupScreen popup(caps.colour, caps.glyphs);
     static ResidentRelay relay(STDIN_FILENO, STDOUT_FILENO, resize, signals, child, mirror, popup);
     for (PrinterDestination& printer : printers) printer.watch_terminal(STDOUT_FILENO, redraw_popup, &popup);
     relay.set_socket(&socket);

@@ -8,6 +8,7 @@
 #include "host/printer_destination.hpp"
 #include "host/residency_link.hpp"
 #include "host/system_failure.hpp"
+#include "host/terminal_capabilities.hpp"
 #include "host/terminal_mode.hpp"
 #include "host/terminal_signals.hpp"
 #include "pc/machine.hpp"
@@ -15,9 +16,10 @@
 namespace host {
 
 // Returns the shell's exit status, or 1 when the copy could not start (the reason
-// is printed on standard error once the terminal is restored, by `report`).
-// `printers` that print on the terminal make the pop-up draw itself again whole.
+// is printed on standard error once the terminal is restored, by `report`). The
+// pop-up draws with the capabilities the foreground run chose; `printers` that
+// print on the terminal make it draw itself again whole.
 int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machine, ResidencyLink& link,
-                      std::span<PrinterDestination> printers);
+                      std::span<PrinterDestination> printers, const TerminalCapabilities& caps);
 
 }  // namespace host

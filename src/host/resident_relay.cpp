@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "host/monotonic_clock.hpp"
+#include "host/redraw_request.hpp"
 #include "host/terminal_events.hpp"
 #include "host/terminal_size.hpp"
 #include "host/terminal_socket.hpp"
@@ -191,6 +192,12 @@ void ResidentRelay::process_input(pc::Machine& pc) {
             // open (mouse reports, replies). A paste is the program's text, never a
             // hot key; so is an ALT key where the window cannot open.
             bool key_for_the_pc = piece.result == DecodeResult::Key && !paste_piece && !alt_key;
+            if (into_window && asks_redraw(piece, input)) {  // Ctrl-L: the window drawn again whole
+                take_input(piece.byte_count);
+                m_popup.invalidate();
+                render_popup(pc);
+                continue;
+            }
             if (!key_for_the_pc) {
                 ByteQueue<64 * 1024>& queue = into_window ? m_held_input : m_to_program;
                 if (queue.room() < piece.byte_count) break;
@@ -221,8 +228,7 @@ std::int64_t ResidentRelay::escape_timeout_ns() const {
 }
 
 bool ResidentRelay::popup_may_open() const {
-    TerminalSize size = m_mirror.size();
-    return size.columns >= min_columns && size.rows >= popup_min_rows;
+    return fits_calculator(m_mirror.size());
 }
 
 // What the window changed goes to the terminal; once it has closed, the input

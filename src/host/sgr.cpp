@@ -2,7 +2,6 @@
 #include "host/sgr.hpp"
 
 #include <array>
-#include <cstring>
 
 #include "host/decimal_text.hpp"
 
@@ -93,13 +92,6 @@ int nearest_cga_colour(int red, int green, int blue, int count) {
 }
 
 int cga_colour_of_ansi(int ansi) { return ansi_colour(ansi & 0x07) | (ansi & 0x08); }
-
-ColourMode colour_mode_from(const char* colorterm) {
-    if (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
-        return ColourMode::TrueColour;
-    }
-    return ColourMode::Palette16;
-}
 
 std::string_view sgr_sequence(std::uint8_t attribute, ColourMode mode) {
     const Sequence& s = (mode == ColourMode::TrueColour ? true_colour_sequences : palette_sequences)[attribute];

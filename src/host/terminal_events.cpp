@@ -11,6 +11,7 @@
 
 #include "host/fd.hpp"
 #include "host/monotonic_clock.hpp"
+#include "host/redraw_request.hpp"
 #include "host/terminal_size.hpp"
 
 namespace host {
@@ -18,7 +19,6 @@ namespace host {
 namespace {
 
 constexpr std::int64_t tick_period_ns = tick_period_ms * ns_per_ms;
-constexpr std::int64_t escape_timeout_ns = escape_timeout_ms * ns_per_ms;
 // After the process was stopped a while, the ticks missed are not all made up at once.
 constexpr std::int64_t max_ticks_at_once = 18;
 
@@ -28,13 +28,16 @@ TerminalEvents::TerminalEvents(int input_fd, int output_fd, ResizePipe* resize, 
     : m_input_fd(input_fd), m_output_fd(output_fd), m_resize(resize), m_renderer(renderer),
       m_next_tick_ns(now_ns() + tick_period_ns) {}
 
+void TerminalEvents::set_utf8_input(bool utf8) { m_decoder.set_options({.eight_bit_meta = true, .utf8 = utf8}); }
+
 // The program may have drawn since the last call, so each call renders first; inside
-// the wait only a resize changes what is to be drawn.
+// the wait only a resize or Ctrl-L changes what is to be drawn.
 bool TerminalEvents::wait_event(pc::Machine& pc) {
     if (!render(pc)) return false;
     for (;;) {
         if (raise_waiting(pc, false)) return true;
         if (m_input_ended || m_failure) return false;
+        if (m_redraw && !render(pc)) return false;
         if (wait_for_input(next_timeout_ms(pc)) && !render(pc)) return false;
     }
 }
@@ -47,6 +50,7 @@ void TerminalEvents::poll_events(pc::Machine& pc) {
 
 bool TerminalEvents::render(const pc::Machine& pc) {
     if (m_failure) return false;
+    m_redraw = false;
     std::string_view bytes = m_renderer.render(pc);
     if (bytes.empty()) return true;
     if (auto failure = write_all(m_output_fd, bytes, "standard output")) {
@@ -69,17 +73,32 @@ bool TerminalEvents::raise_waiting(pc::Machine& pc, bool every_code) {
         }
         if (raised && !every_code) break;
         if (m_input_size == 0) break;
-        bool idle = m_input_ended || now_ns() - m_last_input_ns >= escape_timeout_ns;
-        DecodedKey k = decode_key({m_input.data(), m_input_size}, idle);
-        m_escape_pending = k.result == DecodeResult::NeedMore;
-        if (m_escape_pending) break;
-        std::memmove(m_input.data(), m_input.data() + k.byte_count, m_input_size - k.byte_count);
-        m_input_size -= k.byte_count;
+        std::span<const std::uint8_t> input{m_input.data(), m_input_size};
+        m_escape_pending = false;
+        DecodedKey k = m_decoder.next(input, m_input_ended);
+        if (k.result == DecodeResult::NeedMore) {
+            // A lone ESC, or the start of a sequence, is taken as it is only once the
+            // delay has passed and no further byte is waiting. What waits is short:
+            // the buffer has room for it.
+            m_escape_pending = now_ns() - m_last_input_ns < m_escape_delay_ns;
+            if (m_escape_pending) break;
+            if (input_waiting()) {
+                read_input();
+                continue;
+            }
+            k = m_decoder.next(input, true);
+        }
         if (k.result == DecodeResult::Key) {
+            // A paste's printable characters are typed too; its line ends are no key.
             std::copy_n(k.scan_codes.begin(), k.scan_code_count, m_codes.begin());
             m_codes_next = 0;
             m_codes_end = k.scan_code_count;
+        } else if (asks_redraw(k, input)) {
+            m_renderer.invalidate();
+            m_redraw = true;
         }
+        std::memmove(m_input.data(), m_input.data() + k.byte_count, m_input_size - k.byte_count);
+        m_input_size -= k.byte_count;
     }
     if (!m_input_ended && raise_ticks(pc, now_ns())) raised = true;
     return raised;
@@ -97,7 +116,7 @@ bool TerminalEvents::raise_ticks(pc::Machine& pc, std::int64_t now) {
 // A masked keyboard decodes nothing, so the escape timeout does not wake it.
 int TerminalEvents::next_timeout_ms(const pc::Machine& pc) const {
     std::int64_t deadline = m_next_tick_ns;
-    if (m_escape_pending && !pc.keyboard_masked()) deadline = std::min(deadline, m_last_input_ns + escape_timeout_ns);
+    if (m_escape_pending && !pc.keyboard_masked()) deadline = std::min(deadline, m_last_input_ns + m_escape_delay_ns);
     return ms_until(deadline);
 }
 
@@ -125,6 +144,11 @@ void TerminalEvents::read_input() {
     } else if (errno != EINTR && errno != EAGAIN) {
         fail({"read", "terminal input", errno});
     }
+}
+
+bool TerminalEvents::input_waiting() const {
+    pollfd p{m_input_fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR));
 }
 
 void TerminalEvents::resize() {

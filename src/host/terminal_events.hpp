@@ -1,12 +1,16 @@
 // The host's event loop: terminal input decoded into key events, a 55 ms timer
-// for the tick interrupt, and window resizes. The screen is rendered before each wait.
+// for the tick interrupt, and window resizes. The screen is rendered before each
+// wait. Input that gives no key (text, replies, mouse reports, a paste's line
+// ends) is dropped; Ctrl-L draws the screen again.
 #pragma once
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
+#include "host/escape_delay.hpp"
 #include "host/key_decoder.hpp"
+#include "host/monotonic_clock.hpp"
 #include "host/renderer.hpp"
 #include "host/system_failure.hpp"
 #include "host/terminal_signals.hpp"
@@ -20,6 +24,11 @@ class TerminalEvents : public pc::EventSource {
 public:
     // `resize` may be null: the size then never changes.
     TerminalEvents(int input_fd, int output_fd, ResizePipe* resize, Renderer& renderer);
+
+    // Whether bytes from 80h on are UTF-8 (the locale's codeset) or one character each.
+    void set_utf8_input(bool utf8);
+    // How long a lone ESC waits for the rest of a key.
+    void set_escape_delay_ms(int delay_ms) { m_escape_delay_ns = delay_ms * ns_per_ms; }
 
     // Renders, then blocks until a scan code or a tick is due, and raises it (one
     // scan code at most, with the ticks due; while the keyboard interrupt is masked,
@@ -39,6 +48,7 @@ private:
     // Reads what the terminal sent; true when the window was resized.
     bool wait_for_input(int timeout_ms);
     void read_input();
+    bool input_waiting() const;
     void resize();
     int next_timeout_ms(const pc::Machine& pc) const;
     void fail(const SystemFailure& failure);
@@ -54,6 +64,10 @@ private:
     std::size_t m_input_size = 0;
     std::int64_t m_last_input_ns = 0;
     bool m_escape_pending = false;  // the input so far may be the start of a longer key
+    bool m_redraw = false;          // Ctrl-L: the screen is drawn again before the next wait
+    // Characters A0h..FFh are ALT keys, as terminals that send ALT as an eighth bit mean them.
+    InputDecoder m_decoder{{.eight_bit_meta = true, .utf8 = true}};
+    std::int64_t m_escape_delay_ns = window_escape_delay_ms * ns_per_ms;
     // The scan codes of the key being raised; a handler that waits for events while
     // one of them runs gets the rest first, in order.
     std::array<std::uint8_t, max_scan_codes> m_codes{};

@@ -17,11 +17,21 @@ namespace host {
 
 namespace {
 
-constexpr std::string_view enter_screen = "\x1b[?1049h\x1b[?25l";         // alternate screen, no cursor
-constexpr std::string_view leave_screen = "\x1b[0m\x1b[?25h\x1b[?1049l";  // plain colours, cursor, normal screen
-// A relay starts its shell on a cleared normal screen; at the end it shows the
-// cursor, and leaves the alternate screen only where the program left it on.
-constexpr std::string_view start_relay = "\x1b[0m\x1b[?25h\x1b[?1049l\x1b[H\x1b[2J";
+// The alternate screen, no cursor, and the input modes the key decoder reads best:
+// a numeric keypad (DECKPNM), normal cursor keys (DECCKM off), no mouse reports
+// in any of their modes, bracketed paste.
+constexpr std::string_view enter_screen =
+    "\x1b[?1049h\x1b[?25l"
+    "\x1b>\x1b[?1l\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l"
+    "\x1b[?2004h";
+// Plain colours first, then a clear: a terminal without an alternate screen (GNU
+// screen by default, the Linux console, a VT) is left blank in its own colours,
+// not in the calculator's. Then no paste brackets, the cursor, the normal screen.
+constexpr std::string_view leave_screen = "\x1b[0m\x1b[H\x1b[2J\x1b[?2004l\x1b[?25h\x1b[?1049l";
+// A relay starts its shell on a cleared normal screen, in the input modes the
+// shell's programs choose for themselves; at the end it shows the cursor, and
+// leaves the alternate screen only where the program left it on.
+constexpr std::string_view start_relay = "\x1b[0m\x1b[?2004l\x1b[?25h\x1b[?1049l\x1b[H\x1b[2J";
 constexpr std::string_view leave_relay = "\x1b[?25h";
 constexpr std::string_view leave_relay_alternate = "\x1b[?25h\x1b[?1049l";
 
@@ -35,20 +45,20 @@ struct SavedTerminal {
     volatile std::sig_atomic_t relay = 0;
     volatile std::sig_atomic_t relay_alternate = 0;
     volatile std::sig_atomic_t changed = 0;
+    volatile std::sig_atomic_t suspended = 0;  // put back for a stop, to be entered again
 };
 SavedTerminal saved;
 
 termios raw_mode(termios mode) {
     mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    // ISIG stays: Ctrl-C and Ctrl-\ still end the program through their signals.
+    // ISIG stays: Ctrl-C and Ctrl-\ still end the program through their signals, and
+    // Ctrl-Z stops it (the terminal put back first, then entered again on SIGCONT).
     mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     mode.c_cflag |= CS8;
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
-    // A stopped program would leave the terminal raw: Ctrl-Z arrives as a byte.
-    mode.c_cc[VSUSP] = _POSIX_VDISABLE;
     return mode;
 }
 
@@ -68,23 +78,29 @@ int set_mode(int fd, const termios& mode, int when) {
     return result;
 }
 
+// Only write(2), which is async-signal-safe; false on a failure, errno telling it.
+bool write_now(std::string_view rest) {
+    while (!rest.empty()) {
+        ssize_t n = ::write(saved.output_fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 // Only write(2) and tcsetattr(3), both async-signal-safe; the first failure is kept.
 bool restore_saved(SystemFailure* failure) {
+    saved.suspended = 0;
     if (!saved.changed) return true;
     saved.changed = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     bool ok = true;
     std::string_view rest = !saved.relay ? leave_screen : saved.relay_alternate ? leave_relay_alternate : leave_relay;
     if (saved.output_flags >= 0) ::fcntl(saved.output_fd, F_SETFL, saved.output_flags);
-    while (!rest.empty()) {
-        ssize_t n = ::write(saved.output_fd, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (failure) *failure = {"write", "standard output", errno};
-            ok = false;
-            break;
-        }
-        rest.remove_prefix(static_cast<std::size_t>(n));
+    if (!write_now(rest)) {
+        if (failure) *failure = {"write", "standard output", errno};
+        ok = false;
     }
     // TCSAFLUSH: keys typed ahead of the end do not reach the shell.
     if (set_mode(saved.input_fd, saved.mode, TCSAFLUSH) < 0) {
@@ -139,5 +155,24 @@ std::optional<SystemFailure> TerminalMode::restore() {
 }
 
 bool restore_terminal_now() { return restore_saved(nullptr); }
+
+bool suspend_terminal_now() {
+    if (saved.relay) return false;
+    if (!saved.changed) return true;
+    restore_saved(nullptr);
+    saved.suspended = 1;
+    return true;
+}
+
+bool resume_terminal_now() {
+    if (saved.relay || !(saved.suspended || saved.changed)) return false;
+    // Whoever stopped the process, the shell may have set its own mode meanwhile.
+    saved.suspended = 0;
+    saved.changed = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    set_mode(saved.input_fd, raw_mode(saved.mode), TCSANOW);
+    write_now(enter_screen);
+    return true;
+}
 
 }  // namespace host

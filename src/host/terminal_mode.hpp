@@ -1,6 +1,7 @@
 // The terminal's mode while TALLYPOP runs: raw input that still raises Ctrl-C and
-// Ctrl-\ as signals, the alternate screen, the cursor hidden. All of it is put back
-// on destruction, or by restore_terminal_now() from a signal handler.
+// Ctrl-\ as signals, the alternate screen, the cursor hidden, the keypad numeric,
+// no mouse reports, bracketed paste. All of it is put back on destruction, or by
+// restore_terminal_now() from a signal handler.
 #pragma once
 #include <optional>
 #include <termios.h>
@@ -36,5 +37,13 @@ private:
 // Async-signal-safe: the saved mode and the normal screen, visible cursor and
 // plain colours back, once; later calls do nothing. False when a call failed.
 bool restore_terminal_now();
+
+// Async-signal-safe, for a stop: the terminal put back as restore_terminal_now()
+// does, to be entered again by resume_terminal_now(). False in a relay, which
+// never stops.
+bool suspend_terminal_now();
+// Async-signal-safe, for SIGCONT: raw mode and the screen's modes entered again,
+// after a stop of ours or anyone's; nothing (false) in a relay or once restored.
+bool resume_terminal_now();
 
 }  // namespace host

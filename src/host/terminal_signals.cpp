@@ -21,12 +21,45 @@ constexpr int max_piped_signal = 64;
 volatile std::sig_atomic_t pipe_write_fd[max_piped_signal];
 alignas(16) std::array<char, 64 * 1024> crash_stack;
 
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+// Every signal whose default action ends the process: these exit with 128 + the
+// signal, as do the real-time signals; the crash signals dump core where the
+// system keeps cores. SIGPIPE is not among them: main ignores it, so that a reader
+// gone is a failed write.
+constexpr int ending_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGUSR1,   SIGUSR2,
+                                  SIGALRM, SIGIO,   SIGVTALRM, SIGPROF, SIGSTKFLT, SIGPWR};
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
 
 void on_ending_signal(int signal_number) {
     restore_terminal_now();
     ::_exit(128 + signal_number);
+}
+
+// Ctrl-Z: the terminal put back, then the stop the signal asks for, as its default
+// action; SIGCONT enters the terminal again.
+void on_stop_signal(int signal_number) {
+    int saved_errno = errno;
+    if (suspend_terminal_now()) {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal_number, &action, nullptr);
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, signal_number);
+        ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+        ::raise(signal_number);  // stops here until SIGCONT
+        action.sa_handler = on_stop_signal;
+        ::sigaction(signal_number, &action, nullptr);
+    }
+    errno = saved_errno;
+}
+
+// The screen is drawn again through the resize pipe, as after a resize: the size
+// may well have changed while the process was stopped.
+void on_continue_signal(int) {
+    int saved_errno = errno;
+    if (resume_terminal_now()) ::raise(SIGWINCH);
+    errno = saved_errno;
 }
 
 void on_crash_signal(int signal_number) {
@@ -78,9 +111,14 @@ std::optional<SystemFailure> install_signal_handlers() {
     for (int s : ending_signals) {
         if (auto failure = install(s, on_ending_signal, 0)) return failure;
     }
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
+        if (auto failure = install(s, on_ending_signal, 0)) return failure;
+    }
     for (int s : crash_signals) {
         if (auto failure = install(s, on_crash_signal, SA_ONSTACK)) return failure;
     }
+    if (auto failure = install(SIGTSTP, on_stop_signal, SA_RESTART)) return failure;
+    if (auto failure = install(SIGCONT, on_continue_signal, SA_RESTART)) return failure;
     return std::nullopt;
 }
 

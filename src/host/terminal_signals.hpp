@@ -1,5 +1,5 @@
-// The signals that must not leave the terminal raw, and the window-size signal
-// turned into a readable pipe for the event loop.
+// The signals that must not leave the terminal raw, job control's stop and
+// continue, and the window-size signal turned into a readable pipe for the event loop.
 #pragma once
 #include <csignal>
 #include <cstdint>
@@ -11,9 +11,13 @@
 
 namespace host {
 
-// SIGINT, SIGTERM, SIGHUP: restore the terminal, exit with 128 + the signal.
-// SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT: restore the terminal, then the
-// signal's default action (a core dump where the system keeps them).
+// Every signal that ends the process restores the terminal first. SIGINT, SIGTERM,
+// SIGHUP, SIGUSR1/2, SIGALRM, SIGPIPE and the other terminating ones, the
+// real-time signals too: exit with 128 + the signal. SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ: then the signal's
+// default action (a core dump where the system keeps them). SIGTSTP puts the
+// terminal back and stops; SIGCONT enters it again and has the screen redrawn
+// through the resize pipe (a relay neither stops nor changes on them).
 std::optional<SystemFailure> install_signal_handlers();
 
 // A self-pipe that the given signals write their numbers to, so that the event

@@ -40,7 +40,38 @@ constexpr std::array<const char*, N + 1> ended(const std::array<const char*, N>&
     for (std::size_t i = 0; i < N; ++i) out[i] = lines[i];
     return out;
 }
+// After the usage lines on --help: what the window of /? cannot hold.
+constexpr auto help_lines = std::to_array<const char*>({
+    "",
+    "--help        : Print this text.",
+    "--version     : Print the program information.",
+    "/Wn=PATH      : Print on LPTn into the file or device PATH.",
+    "",
+    "Keys in both calculators:",
+    "ALT-1..ALT-4  : Move the window up, down, left, right.",
+    "ALT-F         : Switch calculator.",
+    "ALT-M         : Memory window.",
+    "ALT-H         : Help; Up and Down turn the pages, ALT-Q returns.",
+    "ALT-K         : Type the result into the program below (with /R).",
+    "ALT-TAB       : Clear all memories.   TAB : Clear results.",
+    "ESC           : Leave.   Ctrl-L : Redraw.   Ctrl-Z : Suspend.",
+    "Programmers' calculator: ALT-A and, ALT-D nand, ALT-O or, ALT-X xor,",
+    "  ALT-R nor, ALT-E negation, ALT-N not, ALT-T entry mode, ALT-P unsigned,",
+    "  ALT-S n store in memory n, ALT-L n recall it.",
+    "Float calculator: ALT-A angle mode, ALT-S hours:mins'secs, ALT-P previous",
+    "  answer, ALT-D and ALT-U formula history, ALT-G print.",
+    "The cursor block types the keypad digits: Home 7, Up 8, PgUp 9, Left 4,",
+    "  Right 6, End 1, Down 2, PgDn 3, Ins 0, Del '.'.",
+    "",
+    "ALT keys: the calculators take ESC and the key, or the character with",
+    "  the eighth bit set (xterm's default). The hot key over other programs",
+    "  needs ESC and the key: in xterm set metaSendsEscape, in macOS Terminal",
+    "  \"Use Option as Meta key\". ESCDELAY sets how long a lone ESC waits",
+    "  (milliseconds, 100 by default).",
+});
+
 constexpr auto plain_usage = ended(usage_lines);
+constexpr auto plain_help = ended(help_lines);
 constexpr auto plain_information = ended(information_lines);
 constexpr std::array<const char*, 1> plain_none = {nullptr};
 
@@ -49,6 +80,8 @@ constexpr std::array<const char*, 1> plain_none = {nullptr};
 void show_usage_window(Context& cx) { show_page(cx, usage_page, usage_key_box); }
 
 void show_information_window(Context& cx) { show_page(cx, information_page, information_key_box); }
+
+const char* const* help_option_lines() { return plain_help.data(); }
 
 const char* const* plain_lines(PlainRequest request) {
     switch (request) {

@@ -12,9 +12,14 @@ namespace {
 // The option letter of an argument, upper case: its second character, the first
 // not examined. --help and --version, as whole arguments, stand for ? and I.
 // 0 when the argument has no second character.
+constexpr const char* long_help = "--help";
+constexpr const char* long_version = "--version";
+
+bool is_long_form(const char* arg) { return std::strcmp(arg, long_help) == 0 || std::strcmp(arg, long_version) == 0; }
+
 char option_letter(const char* arg) {
-    if (std::strcmp(arg, "--help") == 0) return '?';
-    if (std::strcmp(arg, "--version") == 0) return 'I';
+    if (std::strcmp(arg, long_help) == 0) return '?';
+    if (std::strcmp(arg, long_version) == 0) return 'I';
     if (arg[0] == '\0') return 0;
     return static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
 }
@@ -86,16 +91,34 @@ char apply_options(Context& cx, int argc, const char* const* argv) {
     return 0;
 }
 
-PlainRequest plain_request(int argc, const char* const* argv) {
+namespace {
+
+// The argument that ends the program: the first /?, /I or /D (or long form) from
+// the right; null when there is none.
+const char* ending_argument(int argc, const char* const* argv) {
     for (int i = argc - 1; i >= 1; --i) {
-        switch (option_letter(argv[i])) {
-        case '?': return PlainRequest::Usage;
-        case 'I': return PlainRequest::Information;
-        case 'D': return PlainRequest::None;
-        default: break;
-        }
+        char letter = option_letter(argv[i]);
+        if (letter == '?' || letter == 'I' || letter == 'D') return argv[i];
     }
-    return PlainRequest::None;
+    return nullptr;
+}
+
+PlainRequest request_of(const char* arg) {
+    if (arg == nullptr) return PlainRequest::None;
+    switch (option_letter(arg)) {
+    case '?': return PlainRequest::Usage;
+    case 'I': return PlainRequest::Information;
+    default: return PlainRequest::None;
+    }
+}
+
+}  // namespace
+
+PlainRequest plain_request(int argc, const char* const* argv) { return request_of(ending_argument(argc, argv)); }
+
+PlainRequest long_option_request(int argc, const char* const* argv) {
+    const char* arg = ending_argument(argc, argv);
+    return arg != nullptr && is_long_form(arg) ? request_of(arg) : PlainRequest::None;
 }
 
 bool asks_resident(int argc, const char* const* argv) {

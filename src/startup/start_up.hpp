@@ -27,8 +27,15 @@ char apply_options(Context& cx, int argc, const char* const* argv);
 // --version and /I: the first of them reached from the right; none otherwise.
 enum class PlainRequest { None, Usage, Information };
 PlainRequest plain_request(int argc, const char* const* argv);
+// The same where it is written --help or --version: its text then goes to standard
+// output on a terminal too, whatever its size, as Unix programs do. None for /?
+// and /I, which show their windows on a terminal.
+PlainRequest long_option_request(int argc, const char* const* argv);
 // Whether the command line takes the road to a resident copy: /R, and none of
 // the options that end the program at once.
 bool asks_resident(int argc, const char* const* argv);
 // The texts of the usage and information windows, one line an entry, ended by nullptr.
 const char* const* plain_lines(PlainRequest request);
+// What --help prints after the usage window's lines: the long options, /Wn=PATH,
+// the keys and how a terminal sends ALT; ended by nullptr.
+const char* const* help_option_lines();

@@ -71,6 +71,7 @@ e2e_fail() {
 # standard error goes to $E2E_DIR/SESSION.err, its exit code to SESSION.exit when
 # it ends, and the terminal's mode after it (stty -a) to SESSION.stty. COLORTERM is
 # E2E_COLORTERM, unset unless given, so that colours come as the 16 ANSI colours.
+# E2E_ENV, when given, adds settings to the program's environment (TERM=vt220 LC_ALL=C).
 # The shell only waits through Ctrl-C and Ctrl-\, so that the program's exit code
 # is still written.
 e2e_start() {
@@ -80,6 +81,9 @@ e2e_start() {
     [ -n "${E2E_COLORTERM:-}" ] && colorterm=("COLORTERM=$E2E_COLORTERM")
     # A resident copy starts E2E_SHELL, when given, as the user's shell.
     [ -n "${E2E_SHELL:-}" ] && colorterm+=("SHELL=$E2E_SHELL")
+    local settings
+    read -ra settings <<< "${E2E_ENV:-}"
+    colorterm+=("${settings[@]}")
     local file="$E2E_DIR/$session" command
     command="trap : INT QUIT; $(printf '%q ' env "${colorterm[@]}" "$E2E_PROGRAM" "$@") 2> $(printf '%q' "$file.err");"
     command+=" echo \$? > $(printf '%q' "$file.exit.tmp"); stty -a > $(printf '%q' "$file.stty");"
@@ -183,6 +187,13 @@ e2e_colours_at() {
         done
     done < <(printf '%s' "$prefix" | grep -o $'\e\\[[0-9;]*m')
     printf '%s %s' "$fg" "$bg"
+}
+
+# e2e_expect_colours SESSION TEXT "FG BG": the colours where TEXT first appears.
+e2e_expect_colours() {
+    local colours
+    colours=$(e2e_colours_at "$1" "$2") || exit 1
+    e2e_expect_eq "$colours" "$3" "colours of \"$2\"" "$1"
 }
 
 # e2e_run NAME: runs the function NAME as one test in a subshell, then ends every

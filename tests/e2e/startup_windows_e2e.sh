@@ -101,7 +101,7 @@ terminal_too_small() {
     e2e_wait_exit small 3000
     e2e_expect_eq "$E2E_EXIT_CODE" 1 "exit code" small
     e2e_expect_eq "$(cat "$E2E_DIR/small.err")" \
-        "tallypop: the terminal is 70x20; it needs at least 80 columns and 25 rows" "message" small
+        "tallypop: the terminal is 70x20; it needs at least 80 columns and 24 rows" "message" small
 }
 
 e2e_run usage_window

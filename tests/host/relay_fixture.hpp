@@ -87,7 +87,8 @@ private:
     host::SignalPipe m_signals;
     host::PtyChild m_child;
     std::unique_ptr<host::ScreenMirror> m_mirror;
-    std::unique_ptr<host::PopupScreen> m_popup = std::make_unique<host::PopupScreen>(host::ColourMode::Palette16);
+    std::unique_ptr<host::PopupScreen> m_popup =
+        std::make_unique<host::PopupScreen>(host::ColourMode::Palette16, host::GlyphSet::Utf8);
     std::unique_ptr<host::ResidentRelay> m_relay;
     std::string m_script;
     std::thread m_thread;

@@ -15,27 +15,38 @@ namespace {
 
 using host::ColourMode;
 
-TEST(Cp437Glyphs, ShowTheCharactersAsUtf8) {
+TEST(Cp437Glyphs, ShowTheCharactersAsUtf8OrTheirAsciiStandIns) {
     struct Case {
         std::uint8_t character;
         std::string_view glyph;
+        char ascii;
     };
     const Case cases[] = {
-        {0x00, " "}, {'A', "A"},     {'/', "/"},      {0x01, "\u263A"}, {0x7F, "\u2302"},
-        {0xB0, "░"}, {0xDB, "█"},    {0xDF, "▀"},     {0xDC, "▄"},      {0xF6, "÷"},
-        {0xAF, "»"}, {0xF8, "°"},    {0xC4, "─"},     {0x80, "Ç"},      {0xE3, "π"},
-        {0xFF, "\u00A0"},
+        {0x00, " ", ' '},      {'A', "A", 'A'},       {'/', "/", '/'},   {0x01, "\u263A", 'o'},
+        {0x7F, "\u2302", '^'}, {0xB0, "░", ':'},       {0xB1, "▒", '%'},  {0xDB, "█", '#'},
+        {0xDF, "▀", '#'},      {0xDC, "▄", '#'},       {0xF6, "÷", '/'},  {0xAF, "»", '>'},
+        {0xF8, "°", 'o'},      {0xC4, "─", '-'},       {0xB3, "│", '|'},  {0xDA, "┌", '+'},
+        {0xCD, "═", '='},      {0xBA, "║", '|'},       {0x80, "Ç", 'C'},  {0xA5, "Ñ", 'N'},
+        {0xE3, "π", 'p'},      {0x18, "\u2191", '^'}, {0xFF, "\u00A0", ' '},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.character));
-        EXPECT_EQ(host::cp437_glyph(c.character), c.glyph);
+        EXPECT_EQ(host::cp437_glyph(c.character, host::GlyphSet::Utf8), c.glyph);
+        EXPECT_EQ(host::cp437_glyph(c.character, host::GlyphSet::Ascii), std::string_view(&c.ascii, 1));
     }
 }
 
-// A shifted or repeated row in the table would show two characters alike.
-TEST(Cp437Glyphs, EveryCharacterHasItsOwnGlyph) {
+// A shifted or repeated row in the table would show two characters alike; in
+// ASCII every glyph is one printable byte.
+TEST(Cp437Glyphs, EveryCharacterHasItsOwnGlyphAndAnAsciiOne) {
     std::set<std::string_view> seen;
-    for (int c = 1; c < 256; ++c) seen.insert(host::cp437_glyph(static_cast<std::uint8_t>(c)));
+    for (int c = 0; c < 256; ++c) {
+        auto character = static_cast<std::uint8_t>(c);
+        if (c > 0) seen.insert(host::cp437_glyph(character, host::GlyphSet::Utf8));
+        std::string_view ascii = host::cp437_glyph(character, host::GlyphSet::Ascii);
+        ASSERT_EQ(ascii.size(), 1u) << c;
+        EXPECT_TRUE(ascii[0] >= 0x20 && ascii[0] < 0x7F) << c;
+    }
     EXPECT_EQ(seen.size(), 255u);
 }
 
@@ -64,14 +75,6 @@ TEST(SgrSequence, GivesCgaColoursBrightForegroundsAndBlink) {
     }
 }
 
-TEST(SgrSequence, TrueColourOnlyWhenColortermSaysSo) {
-    EXPECT_EQ(host::colour_mode_from("truecolor"), ColourMode::TrueColour);
-    EXPECT_EQ(host::colour_mode_from("24bit"), ColourMode::TrueColour);
-    EXPECT_EQ(host::colour_mode_from(nullptr), ColourMode::Palette16);
-    EXPECT_EQ(host::colour_mode_from(""), ColourMode::Palette16);
-    EXPECT_EQ(host::colour_mode_from("256color"), ColourMode::Palette16);
-}
-
 // A machine at power-on (blanks in 07h) and a renderer over it.
 class RendererTest : public ::testing::Test {
 protected:
@@ -84,13 +87,15 @@ protected:
 
     host_testing::NullSource none;
     pc::Machine machine{none, 80};
-    host::Renderer renderer{ColourMode::Palette16, {80, 25}};
+    host::Renderer renderer{ColourMode::Palette16, host::GlyphSet::Utf8, {80, 25}};
 };
 
+// The size the renderer starts with is drawn as far as it goes, however small (a
+// resident copy's status window on a narrow terminal).
 TEST_F(RendererTest, FirstFrameClearsAndDrawsOnlyWhatTheTerminalHolds) {
-    renderer.set_terminal_size({3, 2});
+    host::Renderer small{ColourMode::Palette16, host::GlyphSet::Utf8, {3, 2}};
     put(1, 1, 0xB0, 0x1F);
-    EXPECT_EQ(render(),
+    EXPECT_EQ(small.render(machine),
               "\x1b[0m\x1b[2J"
               "\x1b[1;1H\x1b[0;37;40m   "
               "\x1b[2;1H \x1b[0;97;44m░\x1b[0;37;40m ");
@@ -127,6 +132,44 @@ TEST_F(RendererTest, ColumnCountChangeRedrawsEverything) {
     std::string frame = render();
     EXPECT_EQ(frame.rfind("\x1b[0m\x1b[2J", 0), 0u);
     EXPECT_EQ(frame.size(), 8u + 10 + 25 * 40 + 9 * 6 + 16 * 7);  // rows of 40 blanks
+}
+
+}  // namespace
+
+namespace {
+
+// A 24-row terminal shows the PC screen's rows 0..23: row 24 is never written.
+TEST_F(RendererTest, TwentyFourRowsShowAllButTheLastRow) {
+    renderer.set_terminal_size({80, 24});
+    put(0, 23, 'a', 0x07);
+    put(0, 24, 'b', 0x07);
+    std::string frame = render();
+    EXPECT_NE(frame.find("\x1b[24;1Ha"), std::string::npos);
+    EXPECT_EQ(frame.find("\x1b[25;"), std::string::npos);
+    EXPECT_EQ(frame.find('b'), std::string::npos);
+}
+
+// Shrunk below 80x24: the notice alone, once, redrawn on request; grown back:
+// the whole screen.
+TEST_F(RendererTest, TooSmallTerminalShowsANoticeUntilItGrows) {
+    const std::string notice = "\x1b[0m\x1b[2J\x1b[1;1Hterminal too small: 80x24 needed";
+    put(0, 0, 'x', 0x1F);
+    render();
+    for (host::TerminalSize small : {host::TerminalSize{79, 30}, host::TerminalSize{100, 23}}) {
+        renderer.set_terminal_size(small);
+        EXPECT_EQ(render(), notice);
+        put(1, 0, 'y', 0x1F);
+        EXPECT_EQ(render(), "");
+        renderer.invalidate();
+        EXPECT_EQ(render(), notice);
+    }
+    renderer.set_terminal_size({20, 5});
+    EXPECT_EQ(render(), "\x1b[0m\x1b[2J\x1b[1;1Hterminal too small: ");  // cut at the width
+
+    renderer.set_terminal_size({80, 24});
+    std::string frame = render();
+    EXPECT_EQ(frame.rfind("\x1b[0m\x1b[2J\x1b[1;1H\x1b[0;97;44mxy", 0), 0u);
+    EXPECT_EQ(frame.size(), 8u + 6 + 10 + 10 + 24 * 80 + 8 * 6 + 15 * 7);
 }
 
 }  // namespace

@@ -75,6 +75,23 @@ TEST(RelayInput, TheHotKeyIsSwallowedAndItsWindowsKeysToo) {
     std::remove(file.c_str());
 }
 
+TEST(RelayInput, CtrlLInTheWindowDrawsItAgainAndStaysThere) {
+    std::string file = temporary_path("relay-redraw-");
+    RelayRun run("head -c 3 > " + file);
+    ASSERT_TRUE(run.started());
+    run.start();
+    run.terminal().type("a\x1b" "1");
+    EXPECT_NE(run.read_terminal(SIZE_MAX, 2000, 100).find(" PROGRAMMERS' CALCULATOR "), std::string::npos);
+    run.terminal().type("\x0c");
+    EXPECT_NE(run.read_terminal(SIZE_MAX, 2000, 100).find(" PROGRAMMERS' CALCULATOR "), std::string::npos);
+    run.terminal().type("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    run.terminal().type("b\x0c");  // with the window closed, Ctrl-L is the program's
+    EXPECT_EQ(run.wait(), 0);
+    EXPECT_EQ(file_text(file), "ab\x0c");
+    std::remove(file.c_str());
+}
+
 struct HotKeyCase {
     const char* what;
     std::string typed;

@@ -32,7 +32,7 @@ protected:
     }
 
     host_testing::PtyPair pty;
-    host::Renderer renderer{host::ColourMode::Palette16, {80, 25}};
+    host::Renderer renderer{host::ColourMode::Palette16, host::GlyphSet::Utf8, {80, 25}};
     host::ResizePipe resize;
     host::TerminalEvents loop{pty.terminal(), pty.terminal(), &resize, renderer};
     pc::Machine machine{loop, 80};
@@ -72,12 +72,89 @@ TEST_F(TerminalEventsTest, SequenceInOneReadIsOneKey) {
     EXPECT_EQ(machine.keyboard_buffer().pop(), (pc::Keystroke{0x48, 0xE0, 0}));
 }
 
-TEST_F(TerminalEventsTest, LoneEscIsTheEscKeyOnceTheTimeoutHasPassed) {
+TEST_F(TerminalEventsTest, LoneEscIsTheEscKeyOnceTheDelayHasPassed) {
+    loop.set_escape_delay_ms(40);
     Clock::time_point typed = Clock::now();
     pty.type("\x1b");
     ASSERT_TRUE(wait_for_keystrokes(1));
-    EXPECT_GE(Clock::now() - typed, std::chrono::milliseconds(host::escape_timeout_ms));
+    EXPECT_GE(Clock::now() - typed, std::chrono::milliseconds(40));
     EXPECT_EQ(machine.keyboard_buffer().pop(), (pc::Keystroke{0x01, 0x1B, 0}));
+}
+
+// Over a slow link ESC and its key may come apart: within the delay they are
+// still one ALT key, not ESC, which would end the run.
+TEST_F(TerminalEventsTest, EscAndAKeyThatComeApartAreAnAltKey) {
+    loop.set_escape_delay_ms(500);
+    pty.type("\x1b");
+    ASSERT_TRUE(machine.run_until([&] { return tick_count(machine) >= 1; }));  // 55 ms
+    pty.type("f");
+    ASSERT_TRUE(wait_for_keystrokes(1));
+    EXPECT_EQ(machine.keyboard_buffer().pop(), (pc::Keystroke{0x21, 0x00, 0}));  // ALT-F
+}
+
+// What the PC's keyboard gets for what the terminal sends, up to a 'z' typed after
+// it: keys as their scan codes, and nothing at all for input that is no key.
+struct InputCase {
+    const char* what;
+    std::string_view input;
+    std::vector<std::uint8_t> codes;
+    bool utf8 = true;
+};
+
+const InputCase input_cases[] = {
+    // ALT as an eighth bit, as xterm and macOS Terminal send it by default.
+    {"ALT-a as U+00E1", "\xc3\xa1", {0x38, 0x1E, 0x9E, 0xB8}},
+    {"ALT-1 as U+00B1", "\xc2\xb1", {0x38, 0x02, 0x82, 0xB8}},
+    {"ALT-a as byte E1h", "\xe1", {0x38, 0x1E, 0x9E, 0xB8}, false},
+    {"U+0089, below the ALT characters, is no key", "\xc2\x89", {}},
+    {"the euro sign is no key", "\xe2\x82\xac", {}},
+    // The keypad in application mode: digits as the cursor block's codes without E0h.
+    {"keypad 0", "\x1bOp", {0x52, 0xD2}},
+    {"keypad 7", "\x1bOw", {0x47, 0xC7}},
+    {"keypad 9", "\x1bOy", {0x49, 0xC9}},
+    {"keypad ENTER", "\x1bOM", {0xE0, 0x1C, 0xE0, 0x9C}},
+    {"keypad +", "\x1bOk", {0x4E, 0xCE}},
+    {"keypad -", "\x1bOm", {0x4A, 0xCA}},
+    {"keypad *", "\x1bOj", {0x37, 0xB7}},
+    {"keypad /", "\x1bOo", {0xE0, 0x35, 0xE0, 0xB5}},
+    {"Home", "\x1b[H", {0xE0, 0x47, 0xE0, 0xC7}},
+    {"Up in application cursor mode", "\x1bOA", {0xE0, 0x48, 0xE0, 0xC8}},
+    // Mouse reports and replies are dropped, not typed.
+    {"SGR mouse press", "\x1b[<0;10;5M", {}},
+    {"X10 mouse press", "\x1b[M !!", {}},
+    {"urxvt mouse press", "\x1b[32;10;5M", {}},
+    {"focus in", "\x1b[I", {}},
+    {"cursor position report", "\x1b[12;40R", {}},
+    // A paste types its characters; its line ends and what no key gives are skipped.
+    {"paste", "\x1b[200~1+2\r\n3\x1b[201~", {0x02, 0x82, 0x2A, 0x0D, 0x8D, 0xAA, 0x03, 0x83, 0x04, 0x84}},
+    {"pasted U+00E9 is no ALT key", "\x1b[200~\xc3\xa9\x1b[201~", {}},
+    {"pasted ESC is no key", "\x1b[200~\x1b\x1b[201~", {}},
+    {"Ctrl-L", "\x0c", {}},
+};
+
+TEST_F(TerminalEventsTest, TakesKeysAndDropsWhatIsNoKey) {
+    ScanCodeLog log{machine.get_vector(0x09), {}};
+    machine.set_vector(0x09, {ScanCodeLog::handler, &log});
+    for (const InputCase& c : input_cases) {
+        SCOPED_TRACE(c.what);
+        log.codes.clear();
+        loop.set_utf8_input(c.utf8);
+        pty.type(c.input);
+        pty.type("z");
+        ASSERT_TRUE(machine.run_until([&] { return log.codes.size() >= 2 && log.codes.back() == 0xAC; }));
+        std::vector<std::uint8_t> expected = c.codes;
+        expected.insert(expected.end(), {0x2C, 0xAC});
+        EXPECT_EQ(log.codes, expected);
+    }
+}
+
+TEST_F(TerminalEventsTest, CtrlLDrawsTheWholeScreenAgain) {
+    machine.poll_events();
+    pty.output();
+    pty.type("\x0c");
+    ASSERT_TRUE(machine.run_until([&] { return tick_count(machine) >= 1; }));
+    EXPECT_EQ(pty.output().rfind("\x1b[0m\x1b[2J", 0), 0u);
+    EXPECT_TRUE(machine.keyboard_buffer().empty());
 }
 
 TEST_F(TerminalEventsTest, TicksEvery55Milliseconds) {

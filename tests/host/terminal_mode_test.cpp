@@ -38,14 +38,19 @@ TEST(TerminalMode, RawWithSignalsWhileEnteredAndPutBackOnRestore) {
         ASSERT_FALSE(mode.enter().has_value());
         termios raw = mode_of(pty.terminal());
         EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | IEXTEN));
-        EXPECT_TRUE(raw.c_lflag & ISIG);  // Ctrl-C and Ctrl-\ still signal
+        EXPECT_TRUE(raw.c_lflag & ISIG);  // Ctrl-C, Ctrl-\ and Ctrl-Z still signal
         EXPECT_FALSE(raw.c_iflag & (ICRNL | IXON));
-        EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
-        EXPECT_EQ(pty.output(), "\x1b[?1049h\x1b[?25l");
+        EXPECT_EQ(raw.c_cc[VSUSP], before.c_cc[VSUSP]);
+        // The alternate screen, no cursor, a numeric keypad, normal cursor keys, no
+        // mouse reports, bracketed paste.
+        EXPECT_EQ(pty.output(),
+                  "\x1b[?1049h\x1b[?25l\x1b>\x1b[?1l\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?2004h");
 
         EXPECT_FALSE(mode.restore().has_value());
         expect_same_mode(mode_of(pty.terminal()), before);
-        EXPECT_EQ(pty.output(), "\x1b[0m\x1b[?25h\x1b[?1049l");
+        // Plain colours before the clear, so that a terminal without an alternate
+        // screen is left in its own colours.
+        EXPECT_EQ(pty.output(), "\x1b[0m\x1b[H\x1b[2J\x1b[?2004l\x1b[?25h\x1b[?1049l");
         EXPECT_TRUE(host::restore_terminal_now());  // once done, nothing more
     }
     EXPECT_EQ(pty.output(), "");
@@ -57,9 +62,22 @@ struct SignalCase {
     bool exits;      // exits with 128 + signal, or dies of the signal
 };
 const SignalCase signal_cases[] = {
-    {SIGINT, true}, {SIGTERM, true}, {SIGHUP, true},
-    {SIGSEGV, false}, {SIGABRT, false}, {SIGQUIT, false},
+    {SIGINT, true},   {SIGTERM, true},   {SIGHUP, true},        {SIGUSR1, true},   {SIGUSR2, true},
+    {SIGALRM, true},  {SIGVTALRM, true},     {SIGPROF, true},   {SIGRTMIN + 3, true},
+    {SIGSEGV, false}, {SIGABRT, false},  {SIGQUIT, false},      {SIGXCPU, false},  {SIGXFSZ, false},
 };
+
+// A child with the handlers installed, the resize pipe open and the terminal's mode
+// entered; it runs `body` and exits with what that returns (99: the set-up failed).
+template <class Body>
+pid_t fork_entered(const host_testing::PtyPair& pty, Body body) {
+    pid_t child = ::fork();
+    if (child != 0) return child;
+    host::TerminalMode mode(pty.terminal(), pty.terminal());
+    host::ResizePipe resize;
+    if (host::install_signal_handlers() || resize.open() || mode.enter()) ::_exit(99);
+    ::_exit(body(mode, resize));
+}
 
 TEST(TerminalSignals, RestoreTheTerminalBeforeTheProcessEnds) {
     for (const SignalCase& c : signal_cases) {
@@ -67,16 +85,13 @@ TEST(TerminalSignals, RestoreTheTerminalBeforeTheProcessEnds) {
         host_testing::PtyPair pty(false);
         ASSERT_TRUE(pty.ok());
         termios before = mode_of(pty.terminal());
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        pid_t child = fork_entered(pty, [&](host::TerminalMode&, host::ResizePipe&) {
             rlimit no_core{0, 0};
             ::setrlimit(RLIMIT_CORE, &no_core);
-            host::TerminalMode mode(pty.terminal(), pty.terminal());
-            if (host::install_signal_handlers() || mode.enter()) ::_exit(99);
             ::raise(c.signal_number);
-            ::_exit(98);
-        }
+            return 98;
+        });
+        ASSERT_GE(child, 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         if (c.exits) {
@@ -90,6 +105,42 @@ TEST(TerminalSignals, RestoreTheTerminalBeforeTheProcessEnds) {
         std::string output = pty.output();
         EXPECT_NE(output.find("\x1b[?1049l"), std::string::npos);
     }
+}
+
+// Ctrl-Z: the terminal is put back before the stop, entered again on SIGCONT, and
+// the screen is to be drawn again (the resize pipe is readable). In a child, in a
+// process group of its own so that the stop is not discarded; it exits 0 when all
+// held after the continue.
+TEST(TerminalSignals, StopPutsTheTerminalBackAndContinueEntersItAgain) {
+    host_testing::PtyPair pty(false);
+    ASSERT_TRUE(pty.ok());
+    termios before = mode_of(pty.terminal());
+    pid_t child = fork_entered(pty, [&](host::TerminalMode& mode, host::ResizePipe& resize) {
+        ::setpgid(0, 0);
+        ::raise(SIGTSTP);
+        bool redraw = resize.drain() & (std::uint64_t{1} << SIGWINCH);
+        bool raw = !(mode_of(pty.terminal()).c_lflag & ICANON);
+        bool restored = !mode.restore();
+        return redraw && raw && restored ? 0 : 1;
+    });
+    ASSERT_GE(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    EXPECT_EQ(WSTOPSIG(status), SIGTSTP);
+    expect_same_mode(mode_of(pty.terminal()), before);
+    std::string stopped = pty.output();
+    EXPECT_NE(stopped.find("\x1b[?1049l"), std::string::npos);
+    EXPECT_NE(stopped.find("\x1b[?25h"), std::string::npos);
+
+    ::kill(child, SIGCONT);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string resumed = pty.output();
+    EXPECT_NE(resumed.find("\x1b[?1049h"), std::string::npos);
+    // Entered again, so put back again at the end.
+    EXPECT_NE(resumed.find("\x1b[?1049l"), std::string::npos);
 }
 
 }  // namespace
