@@ -30,6 +30,7 @@ void OutputScanner::set_modes(bool on) {
         int mode = m_parameters[i];
         if (m_private == '?' && mode == 6) m_modes.origin = on;
         if (m_private == '?' && mode == 2026) m_synchronized_update = on;
+        if (m_private == '?' && mode == 2004) m_modes.bracketed_paste = on;
         if (m_private == 0 && mode == 4) m_modes.insert = on;
     }
 }

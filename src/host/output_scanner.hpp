@@ -50,6 +50,7 @@ public:
         std::uint8_t g0 = 'B';       // the final byte of the sets' designations
         std::uint8_t g1 = 'B';
         int scroll_region_top = 1;   // 1-based
+        bool bracketed_paste = false;  // the program asked for pastes marked (mode 2004)
         bool operator==(const Modes&) const = default;
     };
     const Modes& modes() const { return m_modes; }

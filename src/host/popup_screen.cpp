@@ -288,7 +288,16 @@ std::string_view PopupScreen::render(const pc::Machine& pc, ScreenMirror& mirror
             if (paint.test(static_cast<std::size_t>(column))) paint_from_mirror(mirror, column, row);
         }
     }
-    if (drawing) end_drawing(mirror, modes);
+    if (drawing) {
+        // While the window is shown the terminal marks pastes, which the window
+        // types; a program that had not asked for that gets its terminal back
+        // without it.
+        if (window_left != m_paste_marked && !modes.bracketed_paste) {
+            append(window_left ? "\x1b[?2004h" : "\x1b[?2004l");
+            m_paste_marked = window_left;
+        }
+        end_drawing(mirror, modes);
+    }
     m_repaint_all = false;
     if (!window_left) m_active = false;  // the program's screen is whole again
     return {m_out.data(), m_out_size};

@@ -76,6 +76,7 @@ private:
     int m_attribute = -1;                 // the SGR our drawing left; -1 unknown
     Pen m_pen{};                          // the pen painting back from the mirror left
     bool m_pen_known = false;
+    bool m_paste_marked = false;          // bracketed paste turned on for the window
     std::array<char, capacity> m_out;
     std::size_t m_out_size = 0;
 };

@@ -223,3 +223,24 @@ TEST(RelayExit, SigtermToTheRelayHangsTheShellUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RelayInput, APasteIntoTheWindowIsTypedWithoutItsLineEnds) {
+    std::string file = temporary_path("relay-paste-");
+    RelayRun run("head -c 2 > " + file);
+    ASSERT_TRUE(run.started());
+    run.start();
+    run.terminal().type("\x1b" "1");
+    std::string drawn = run.read_terminal(1 << 20, 1000, 60);
+    EXPECT_NE(drawn.find("\x1b[?2004h"), std::string::npos) << "pastes are not marked while the window is open";
+    run.terminal().type("\x1b[200~12+3\r4\x1b[201~");  // its line end does not compute
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    run.terminal().type("\r\x1bk");  // ENTER computes 12+34; ALT-K types it into the program
+    EXPECT_EQ(run.wait(), 0);
+    EXPECT_EQ(file_text(file), "46");
+    EXPECT_NE(run.read_terminal(1 << 20, 500, 60).find("\x1b[?2004l"), std::string::npos);
+    std::remove(file.c_str());
+}
+
+}  // namespace
