@@ -7,7 +7,8 @@
 
 namespace host {
 
-// The longest text a calculator copies (an answer, a value line) and more.
+// The longest text a calculator copies (an answer, a value line) and more, in
+// UTF-8 bytes.
 inline constexpr std::size_t max_clipboard_text = 96;
 
 struct ClipboardSequence {

@@ -2,7 +2,12 @@
 // the terminal. A resident copy asks no one: it is the copy of its terminal.
 #include "host/residency_link.hpp"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "host/clipboard_sequence.hpp"
+#include "host/cp437_glyphs.hpp"
 #include "host/fd.hpp"
 #include "host/resident_relay.hpp"
 #include "host/terminal_socket.hpp"
@@ -31,7 +36,16 @@ void ResidencyLink::multiplex(pc::Registers& regs) {
 // In a relay the sequence waits its turn behind the program's output; in a
 // foreground run nothing else is waiting, and it goes at once.
 void ResidencyLink::copy_to_clipboard(const char* text) {
-    ClipboardSequence sequence = clipboard_sequence(text);
+    // The calculators' texts are code page 437 (the time form's degree sign); the
+    // clipboard takes UTF-8.
+    std::array<char, 4 * max_clipboard_text> utf8{};
+    std::size_t size = 0;
+    for (const char* c = text; *c != '\0' && size + 3 <= utf8.size(); ++c) {
+        std::string_view glyph = cp437_glyph(static_cast<std::uint8_t>(*c), GlyphSet::Utf8);
+        std::copy(glyph.begin(), glyph.end(), utf8.begin() + static_cast<std::ptrdiff_t>(size));
+        size += glyph.size();
+    }
+    ClipboardSequence sequence = clipboard_sequence({utf8.data(), size});
     if (m_relay) {
         m_relay->write_to_terminal(sequence.view());
     } else if (m_output_fd >= 0) {

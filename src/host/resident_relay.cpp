@@ -189,13 +189,18 @@ void ResidentRelay::process_input(pc::Machine& pc) {
         bool into_window = m_popup.active();
         if (!into_window || (!paste_piece && piece.result != DecodeResult::Key)) {
             // What is not the window's: to the program, or held while the window is
-            // open (mouse reports, replies). A paste is the program's text, never a
+            // open (replies, focus reports). A paste is the program's text, never a
             // hot key; so is an ALT key where the window cannot open.
             bool key_for_the_pc = piece.result == DecodeResult::Key && !paste_piece && !alt_key;
             if (into_window && asks_redraw(piece, input)) {  // Ctrl-L: the window drawn again whole
                 take_input(piece.byte_count);
                 m_popup.invalidate();
                 render_popup(pc);
+                continue;
+            }
+            if (into_window && piece.kind == InputKind::Mouse) {
+                // A click on the open window is no click on the program under it.
+                take_input(piece.byte_count);
                 continue;
             }
             if (!key_for_the_pc) {

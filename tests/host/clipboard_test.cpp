@@ -46,7 +46,7 @@ const Case cases[] = {
     {"the float answer", {"/X"}, "6*7\r", "42"},
     {"an exponent's three digits, without the paste's skip", {"/X"}, "1.5e+15*100\r", "1.5e+017"},
     {"fixed places", {"/X", "/P3"}, "1/3\r", "0.333"},
-    {"the time form under ALT-S", {"/X"}, "2.755\r<alt-s>", "2\xf8" "45'18\""},
+    {"the time form under ALT-S, its degree sign in UTF-8", {"/X"}, "2.755\r<alt-s>", "2\xc2\xb0" "45'18\""},
 };
 
 TEST(Clipboard, AltCCopiesWhatTheWindowShowsThroughOsc52) {

@@ -244,3 +244,26 @@ TEST(RelayInput, APasteIntoTheWindowIsTypedWithoutItsLineEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Replies wait for the window to close; a click on the window reaches no one.
+TEST(RelayInput, WhileTheWindowIsOpenRepliesWaitAndClicksAreDropped) {
+    std::string file = temporary_path("relay-held-");
+    const std::string reply = "\x1b[?64;1c";
+    RelayRun run("head -c " + std::to_string(reply.size() + 1) + " > " + file);
+    ASSERT_TRUE(run.started());
+    run.start();
+    run.terminal().type("\x1b" "1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    run.terminal().type("\x1b[<0;30;8M\x1b[<0;30;8m" + reply + "\x1b[M !!");
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    run.terminal().type("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    run.terminal().type("z");
+    EXPECT_EQ(run.wait(), 0);
+    EXPECT_EQ(file_text(file), reply + "z");
+    std::remove(file.c_str());
+}
+
+}  // namespace
