@@ -237,6 +237,15 @@ void PopupScreen::repaint_line(const ScreenMirror& mirror, int row) {
     }
 }
 
+std::string_view PopupScreen::repaint_screen(ScreenMirror& mirror, const OutputScanner::Modes& modes) {
+    m_out_size = 0;
+    mirror.catch_up();
+    begin_drawing(modes);
+    for (int row = 0; row < mirror.size().rows; ++row) repaint_line(mirror, row);
+    end_drawing(mirror, modes);
+    return {m_out.data(), m_out_size};
+}
+
 std::string_view PopupScreen::render(const pc::Machine& pc, ScreenMirror& mirror, const OutputScanner::Modes& modes) {
     m_out_size = 0;
     if (!m_active) return {};
@@ -246,6 +255,13 @@ std::string_view PopupScreen::render(const pc::Machine& pc, ScreenMirror& mirror
     int shown_rows = std::min(rows, size.rows);
     bool drawing = false;
     bool window_left = false;
+    bool painted_all = m_repaint_all;
+    if (painted_all) {
+        // The program's whole screen first, then the window over it.
+        begin_drawing(modes);
+        drawing = true;
+        for (int row = 0; row < size.rows; ++row) repaint_line(mirror, row);
+    }
     for (int row = 0; row < rows; ++row) {
         std::bitset<columns> paint;
         bool window_on_line = false;
@@ -271,8 +287,8 @@ std::string_view PopupScreen::render(const pc::Machine& pc, ScreenMirror& mirror
                 }
                 m_drawn[i] = visible;
                 m_shown[i] = memory;
-            } else if (m_drawn[i] || (m_repaint_all && visible)) {
-                paint.set(static_cast<std::size_t>(column));
+            } else if (m_drawn[i]) {
+                if (!painted_all) paint.set(static_cast<std::size_t>(column));
                 m_drawn[i] = false;
             }
         }

@@ -407,6 +407,7 @@ void ResidentRelay::resize(pc::Machine& pc) {
         render_popup(pc);
     } else {
         pc.set_column_count(static_cast<std::uint8_t>(columns));
+        if (!m_plain) write_to_terminal(m_popup.repaint_screen(m_mirror, m_scanner.modes()));
     }
 }
 

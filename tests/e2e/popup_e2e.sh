@@ -99,7 +99,22 @@ output_waits_for_the_window() {
     e2e_expect_eq "$lines" "$(seq 1 400 | sed 's/^/n=/' | tr '\n' ' ')" "the loop's output" loop
 }
 
+# After the terminal was resized (and may have pulled lines back from its history
+# or kept lines it cut), a pop-up still gives back what is shown.
+after_a_resize() {
+    start_copy resized
+    e2e_send resized -l 'clear; seq 101 122'
+    e2e_send resized Enter
+    e2e_wait_for resized "122"
+    e2e_tmux resize-window -t resized -x 80 -y 20
+    sleep 0.2
+    e2e_tmux resize-window -t resized -x 80 -y 24
+    sleep 0.3
+    expect_popup_leaves_no_trace resized ""
+}
+
 e2e_run over_a_shell_less_and_vim
+e2e_run after_a_resize
 e2e_run paste_and_memories
 e2e_run output_waits_for_the_window
 e2e_finish
