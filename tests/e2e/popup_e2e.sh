@@ -99,15 +99,15 @@ output_waits_for_the_window() {
     e2e_expect_eq "$lines" "$(seq 1 400 | sed 's/^/n=/' | tr '\n' ' ')" "the loop's output" loop
 }
 
-# After the terminal was resized (and may have pulled lines back from its history
-# or kept lines it cut), a pop-up still gives back what is shown.
+# After the terminal was resized (and kept the ends of lines it cut, or pulled
+# lines back from its history), a pop-up still gives back what is shown.
 after_a_resize() {
     start_copy resized
-    e2e_send resized -l 'clear; seq 101 122'
+    e2e_send resized -l "clear; for i in 1 2 3 4 5 6 7 8 9; do printf '%78s\\n' \"edge\$i\"; done"
     e2e_send resized Enter
-    e2e_wait_for resized "122"
-    e2e_tmux resize-window -t resized -x 80 -y 20
-    sleep 0.2
+    e2e_wait_for resized "edge9"
+    e2e_tmux resize-window -t resized -x 70 -y 24
+    sleep 0.3
     e2e_tmux resize-window -t resized -x 80 -y 24
     sleep 0.3
     expect_popup_leaves_no_trace resized ""
