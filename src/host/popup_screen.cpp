@@ -152,6 +152,30 @@ void PopupScreen::append_pen(const Pen& pen) {
     append("m");
 }
 
+// A character for a terminal of an 8-bit character set: ASCII and the characters
+// A0h..FFh as their bytes, the line-drawing characters through the DEC graphics
+// set (as the program drew them), anything else as '?'.
+void PopupScreen::append_eight_bit(char32_t c) {
+    // The DEC special graphics for 60h..7Eh, as libvterm reads them.
+    static constexpr char32_t dec_graphics[] = {
+        U'\u25C6', U'\u2592', U'\u2409', U'\u240C', U'\u240D', U'\u240A', U'\u00B0', U'\u00B1',
+        U'\u2424', U'\u240B', U'\u2518', U'\u2510', U'\u250C', U'\u2514', U'\u253C', U'\u23BA',
+        U'\u23BB', U'\u2500', U'\u23BC', U'\u23BD', U'\u251C', U'\u2524', U'\u2534', U'\u252C',
+        U'\u2502', U'\u2A7D', U'\u2A7E', U'\u03C0', U'\u2260', U'\u00A3', U'\u00B7'};
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        char byte = static_cast<char>(c);
+        append({&byte, 1});
+        return;
+    }
+    for (std::size_t i = 0; i < std::size(dec_graphics); ++i) {
+        if (dec_graphics[i] != c) continue;
+        char sequence[] = {'\x1b', '(', '0', static_cast<char>(0x60 + i), '\x1b', '(', 'B'};
+        append({sequence, sizeof sequence});
+        return;
+    }
+    append("?");
+}
+
 void PopupScreen::paint_from_mirror(const ScreenMirror& mirror, int column, int row) {
     VTermScreen* screen = mirror.screen();
     VTermScreenCell cell{};
@@ -179,7 +203,11 @@ void PopupScreen::paint_from_mirror(const ScreenMirror& mirror, int column, int 
         return;
     } else {
         for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-            append({bytes, utf8(cell.chars[i], bytes)});
+            if (m_glyphs == GlyphSet::Utf8) {
+                append({bytes, utf8(cell.chars[i], bytes)});
+            } else {
+                append_eight_bit(cell.chars[i]);
+            }
         }
     }
     m_cursor_column = column + width;

@@ -60,6 +60,7 @@ private:
 
     void append(std::string_view bytes);
     void append_pen(const Pen& pen);  // nothing when the terminal's pen is that already
+    void append_eight_bit(char32_t c);
     static bool same_pen(const Pen& a, const Pen& b);
     void append_number(int n);
     void move_to(int column, int row);

@@ -21,7 +21,9 @@ void discard_output(const char*, std::size_t, void*) {}
 ScreenMirror::ScreenMirror(TerminalSize size, bool utf8) : m_size(size), m_utf8(utf8) {
     m_vterm = vterm_new(std::max(size.rows, 1), std::max(size.columns, 1));
     if (!m_vterm) throw std::bad_alloc();
-    vterm_set_utf8(m_vterm, utf8 ? 1 : 0);
+    // Always UTF-8 inside: in an 8-bit locale each byte from A0h on is fed as the
+    // character of that number, which libvterm's own 8-bit mode would cut to 7 bits.
+    vterm_set_utf8(m_vterm, 1);
     // The real terminal answers the program's queries; the mirror's answers go nowhere.
     vterm_output_set_callback(m_vterm, discard_output, nullptr);
     m_screen = vterm_obtain_screen(m_vterm);
@@ -52,8 +54,26 @@ int ScreenMirror::set_property(int property, void* value, void* self) {
 
 void ScreenMirror::feed(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return;
-    vterm_input_write(m_vterm, reinterpret_cast<const char*>(bytes.data()), bytes.size());
     m_fed_bytes += bytes.size();
+    if (m_utf8) {
+        vterm_input_write(m_vterm, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return;
+    }
+    std::array<char, 2 * 1024> text;
+    std::size_t size = 0;
+    for (std::uint8_t b : bytes) {
+        if (size + 2 > text.size()) {
+            vterm_input_write(m_vterm, text.data(), size);
+            size = 0;
+        }
+        if (b < 0x80) {
+            text[size++] = static_cast<char>(b);
+        } else if (b >= 0xA0) {
+            text[size++] = static_cast<char>(0xC0 | (b >> 6));
+            text[size++] = static_cast<char>(0x80 | (b & 0x3F));
+        }  // 80h..9Fh: the 8-bit controls, which programs do not send; left out
+    }
+    vterm_input_write(m_vterm, text.data(), size);
 }
 
 void ScreenMirror::append(std::span<const std::uint8_t> bytes, Seen seen) {
