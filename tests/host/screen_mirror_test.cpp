@@ -95,3 +95,18 @@ TEST(ScreenMirror, FedLateAndInPiecesEqualsFedAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScreenMirror, AnEightBitLocalesTextKeepsItsEighthBit) {
+    host::ScreenMirror mirror(size, false);
+    const std::string output = "caf\xe9 na\xefve \xa3";
+    mirror.append({reinterpret_cast<const std::uint8_t*>(output.data()), output.size()}, {true, true, true});
+    mirror.catch_up();
+    const char32_t expected[] = {U'c', U'a', U'f', U'\u00e9', U' ', U'n', U'a', U'\u00ef', U'v', U'e', U' ', U'\u00a3'};
+    for (int col = 0; col < static_cast<int>(std::size(expected)); ++col) {
+        EXPECT_EQ(host_testing::cell_of(mirror.screen(), col, 0).chars[0], expected[col]) << "column " << col;
+    }
+}
+
+}  // namespace
