@@ -1,11 +1,12 @@
 // From a key's bytes arriving at the host to the terminal output for it: the
 // bytes read from a pipe by the event loop, decoded, raised on a machine running
 // the float calculator in a foreground run, the key step, and the changed cells
-// rendered and written (to /dev/null).
+// rendered and written (to /dev/null), as the loop does before it sleeps.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <memory>
+#include <string_view>
 #include <unistd.h>
 
 #include "host/fd.hpp"
@@ -43,17 +44,29 @@ void BM_KeyToTerminalOutput(benchmark::State& state) {
         state.SkipWithError("the program ended at start");
         return;
     }
-    machine.poll_events();  // the first frame, drawn whole
+    // The loop draws only before it sleeps, which a benchmark cannot let it do:
+    // the frame after each key is rendered and written here in the same way.
+    std::size_t bytes = 0;
+    auto draw = [&] {
+        std::string_view frame = renderer->render(machine);
+        bytes += frame.size();
+        if (::write(screen.get(), frame.data(), frame.size()) < 0) std::abort();
+    };
+    draw();  // the first frame, drawn whole
+    bytes = 0;
 
     for (auto _ : state) {
         write_key(keyboard_write.get(), "1", 1);
         guarded_key_step(cx);   // waits for the key: poll, read, decode, INT 09h, the step
-        machine.poll_events();  // the changed cells rendered and written; the break code raised
+        machine.poll_events();  // the break code raised
+        draw();
         write_key(keyboard_write.get(), "\x7f", 1);
         guarded_key_step(cx);
         machine.poll_events();
+        draw();
     }
     state.SetItemsProcessed(2 * state.iterations());
+    state.counters["bytes_per_key"] = static_cast<double>(bytes) / (2 * static_cast<double>(state.iterations()));
     state.counters["per_key"] =
         benchmark::Counter(2 * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

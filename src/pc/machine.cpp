@@ -25,6 +25,7 @@ Machine::Machine(EventSource& events, int columns)
         }
     }
     install_bios_handlers(*this);
+    m_power_on_tick = m_vectors[0x1C];
 }
 
 void Machine::FreeMemory::operator()(std::array<std::uint8_t, 0x100000>* memory) const { std::free(memory); }
@@ -75,9 +76,15 @@ void Machine::key_event(std::uint8_t scan_code, std::uint16_t origin) {
     interrupt(0x09, regs);
 }
 
+void Machine::count_ticks(std::uint16_t ticks) {
+    std::uint32_t at = tick_count_linear;
+    std::uint16_t count = static_cast<std::uint16_t>(((*m_memory)[at] | ((*m_memory)[at + 1] << 8)) + ticks);
+    (*m_memory)[at] = static_cast<std::uint8_t>(count & 0xFF);
+    (*m_memory)[at + 1] = static_cast<std::uint8_t>(count >> 8);
+}
+
 void Machine::timer_tick() {
-    write_word(bios_data_segment, tick_count_offset,
-               static_cast<std::uint16_t>(read_word(bios_data_segment, tick_count_offset) + 1));
+    count_ticks(1);
     Registers regs;
     interrupt(0x1C, regs);
 }
