@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <optional>
 
 #include "host/cp437_glyphs.hpp"
 #include "host/decimal_text.hpp"
@@ -50,6 +51,35 @@ void Renderer::draw_notice() {
     m_cursor_column = m_cursor_row = -1;
 }
 
+// Where the active page lies in text memory, when every visible cell of it can be
+// read there directly: an even page offset that does not run past its segment.
+std::optional<std::uint32_t> Renderer::page_start(const pc::Machine& pc, int rows) {
+    std::uint32_t offset = pc.page_offset();
+    std::uint32_t span = 2u * static_cast<std::uint32_t>(rows * pc.column_count());
+    if (offset % 2 != 0 || offset + span > 0x10000) return std::nullopt;
+    return (static_cast<std::uint32_t>(pc.text_segment()) << 4) + offset - pc::text_memory_base;
+}
+
+void Renderer::draw_cell(int column, int row, Cell cell) {
+    if (row != m_cursor_row || column != m_cursor_column) move_cursor(column, row);
+    if (cell.attribute != m_attribute) {
+        append(sgr_sequence(cell.attribute, m_mode));
+        m_attribute = cell.attribute;
+    }
+    append(cp437_glyph(cell.character, m_glyphs));
+    m_cursor_row = row;
+    m_cursor_column = column + 1;
+    // In the last column the terminal waits to wrap: the next cell needs a move.
+    if (m_cursor_column >= m_terminal.columns) m_cursor_row = -1;
+}
+
+void Renderer::update_cell(int column, int row, Cell cell, bool full) {
+    Cell& last = m_last[static_cast<std::size_t>(row * max_text_columns + column)];
+    if (!full && cell == last) return;
+    last = cell;
+    draw_cell(column, row, cell);
+}
+
 std::string_view Renderer::render(const pc::Machine& pc) {
     m_out_size = 0;
     if (m_too_small) {
@@ -69,27 +99,44 @@ std::string_view Renderer::render(const pc::Machine& pc) {
         m_attribute = -1;
         m_cursor_column = m_cursor_row = -1;
     }
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            Cell cell{pc.cell_character(column, row), pc.cell_attribute(column, row)};
-            Cell& last = m_last[static_cast<std::size_t>(row * max_text_columns + column)];
-            if (!full && cell == last) continue;
-            last = cell;
-            if (row != m_cursor_row || column != m_cursor_column) move_cursor(column, row);
-            if (cell.attribute != m_attribute) {
-                append(sgr_sequence(cell.attribute, m_mode));
-                m_attribute = cell.attribute;
+    std::optional<std::uint32_t> start = page_start(pc, rows);
+    const std::uint32_t row_bytes = 2u * pc.column_count();
+    // Only blocks written since the last frame can differ from it, while the page
+    // read is laid out as that frame read it.
+    bool compare_all = full || !start || start != m_drawn_start || row_bytes != m_drawn_row_bytes;
+    if (start) {
+        const std::uint8_t* text = pc.text_memory();
+        for (int row = 0; row < rows; ++row) {
+            std::uint32_t row_at = *start + static_cast<std::uint32_t>(row) * row_bytes;
+            int column = 0;
+            while (column < columns) {
+                std::uint32_t at = row_at + 2u * static_cast<std::uint32_t>(column);
+                std::uint32_t block = at / pc::text_block_bytes;
+                int block_end = column + static_cast<int>((pc::text_block_bytes * (block + 1) - at) / 2);
+                block_end = std::min(block_end, columns);
+                if (!compare_all && pc.text_block_stamp(block) <= m_drawn_writes) {
+                    column = block_end;
+                    continue;
+                }
+                for (; column < block_end; ++column) {
+                    std::uint32_t cell_at = row_at + 2u * static_cast<std::uint32_t>(column);
+                    update_cell(column, row, {text[cell_at], text[cell_at + 1]}, full);
+                }
             }
-            append(cp437_glyph(cell.character, m_glyphs));
-            m_cursor_row = row;
-            m_cursor_column = column + 1;
-            // In the last column the terminal waits to wrap: the next cell needs a move.
-            if (m_cursor_column >= m_terminal.columns) m_cursor_row = -1;
+        }
+    } else {
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                update_cell(column, row, {pc.cell_character(column, row), pc.cell_attribute(column, row)}, full);
+            }
         }
     }
     m_full_redraw = false;
     m_drawn_columns = columns;
     m_drawn_rows = rows;
+    m_drawn_start = start;
+    m_drawn_row_bytes = row_bytes;
+    m_drawn_writes = pc.text_write_count();
     return {m_out.data(), m_out_size};
 }
 

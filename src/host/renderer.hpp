@@ -1,11 +1,13 @@
 // Draws the PC's text memory at the terminal's top left: only the cells changed
-// since the last frame, everything after a resize; after a resize below the
+// since the last frame (looked for only in blocks written since), everything
+// after a resize; after a resize below the
 // calculator's size, a one-line notice instead. The output is built in a fixed
 // buffer for one write.
 #pragma once
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "host/cp437_glyphs.hpp"
@@ -44,6 +46,9 @@ private:
     void append_number(int n);
     void move_cursor(int column, int row);
     void draw_notice();
+    static std::optional<std::uint32_t> page_start(const pc::Machine& pc, int rows);
+    void update_cell(int column, int row, Cell cell, bool full);
+    void draw_cell(int column, int row, Cell cell);
 
     ColourMode m_mode;
     GlyphSet m_glyphs;
@@ -52,6 +57,11 @@ private:
     bool m_too_small = false;  // the notice is shown in place of the screen
     int m_drawn_columns = 0;
     int m_drawn_rows = 0;
+    // The page the last frame read, from text_memory_base (none: read cell by cell),
+    // its row length in bytes, and the machine's count of text memory writes then.
+    std::optional<std::uint32_t> m_drawn_start;
+    std::uint32_t m_drawn_row_bytes = 0;
+    std::uint64_t m_drawn_writes = 0;
     std::array<Cell, pc::text_rows * max_text_columns> m_last{};
     // Where the terminal's cursor and rendition are after the last output; -1 unknown.
     int m_cursor_column = -1;

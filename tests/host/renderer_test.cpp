@@ -116,6 +116,64 @@ TEST_F(RendererTest, WritesOnlyTheChangedCells) {
     EXPECT_EQ(render(), "\x1b[1;11H\x1b[0;37;44mxy\x1b[25;80H\x1b[0;37;40m÷");
 }
 
+// Frames after the first look only where text memory was written, so whatever
+// changes what the terminal shows without a write to its cells must still show.
+struct ChangeCase {
+    const char* what;
+    void (*before)(pc::Machine&);  // before the first frame
+    void (*change)(pc::Machine&);
+    std::string_view output;
+};
+
+void fill_blanks(pc::Machine& pc, std::uint16_t segment, std::uint16_t from, std::uint16_t bytes) {
+    for (std::uint16_t i = 0; i < bytes; i += 2) {
+        pc.write_byte(segment, static_cast<std::uint16_t>(from + i), ' ');
+        pc.write_byte(segment, static_cast<std::uint16_t>(from + i + 1), 0x07);
+    }
+}
+
+const ChangeCase change_cases[] = {
+    {"the same cell written again", [](pc::Machine&) {},
+     [](pc::Machine& pc) { pc.write_byte(pc::colour_text_segment, 0, ' '); }, ""},
+    {"a write outside the page", [](pc::Machine&) {},
+     [](pc::Machine& pc) { pc.write_byte(pc::colour_text_segment, 0x1000, 'X'); }, ""},
+    {"another page shown",
+     [](pc::Machine& pc) {
+         fill_blanks(pc, pc::colour_text_segment, 0x1000, 4000);
+         pc.write_byte(pc::colour_text_segment, 0x1000 + 2 * 81, 'P');
+     },
+     [](pc::Machine& pc) { pc.write_word(pc::bios_data_segment, pc::page_offset_offset, 0x1000); }, "\x1b[2;2HP"},
+    {"the monochrome adapter",
+     [](pc::Machine& pc) { pc.write_byte(pc::mono_text_segment, 2 * 82, 'M'); },
+     [](pc::Machine& pc) { pc.set_monochrome(true); }, "\x1b[2;3HM"},
+    // The terminal keeps its 80 columns; the rows of text memory get longer.
+    {"a longer row past the terminal's width",
+     [](pc::Machine& pc) {
+         fill_blanks(pc, pc::colour_text_segment, 4000, 2000);
+         pc.write_byte(pc::colour_text_segment, 200, 'Q');
+     },
+     [](pc::Machine& pc) { pc.set_column_count(100); }, "\x1b[2;1HQ\x1b[2;21H "},
+    // Each cell's attribute is the next cell's blank, 20h: black on green. The
+    // last cell drawn took its attribute past the blanks, 00h.
+    {"an odd page offset, read cell by cell",
+     [](pc::Machine& pc) { pc.write_word(pc::bios_data_segment, pc::page_offset_offset, 1); },
+     [](pc::Machine& pc) { pc.write_byte(pc::colour_text_segment, 2 * 80 + 1, 'O'); }, "\x1b[2;1H\x1b[0;30;42mO"},
+};
+
+TEST_F(RendererTest, ShowsEveryChangeToWhatTheTerminalShows) {
+    for (const ChangeCase& c : change_cases) {
+        SCOPED_TRACE(c.what);
+        host_testing::NullSource source;
+        pc::Machine pc{source, 80};
+        host::Renderer r{ColourMode::Palette16, host::GlyphSet::Utf8, {80, 25}};
+        c.before(pc);
+        r.render(pc);
+        c.change(pc);
+        EXPECT_EQ(r.render(pc), c.output);
+        EXPECT_EQ(r.render(pc), "");
+    }
+}
+
 TEST_F(RendererTest, NewSizeRedrawsEverything) {
     render();
     renderer.set_terminal_size({100, 30});
