@@ -23,7 +23,7 @@ void write_key(int fd, const char* bytes, std::size_t size) {
     if (::write(fd, bytes, size) != static_cast<ssize_t>(size)) std::abort();
 }
 
-// Each iteration is two keys, '1' typed on the formula line and BACKSPACE taking it
+// Each iteration is two keys (argument: 0 the 16 colours, 1 true colour), '1' typed on the formula line and BACKSPACE taking it
 // away, so that the line never fills.
 void BM_KeyToTerminalOutput(benchmark::State& state) {
     int fds[2];
@@ -33,8 +33,8 @@ void BM_KeyToTerminalOutput(benchmark::State& state) {
     }
     host::Fd keyboard_read(fds[0]), keyboard_write(fds[1]);
     host::Fd screen(::open("/dev/null", O_WRONLY));
-    auto renderer = std::make_unique<host::Renderer>(host::ColourMode::TrueColour, host::GlyphSet::Utf8,
-                                                     host::TerminalSize{80, 25});
+    auto mode = state.range(0) != 0 ? host::ColourMode::TrueColour : host::ColourMode::Palette16;
+    auto renderer = std::make_unique<host::Renderer>(mode, host::GlyphSet::Utf8, host::TerminalSize{80, 25});
     host::TerminalEvents loop(keyboard_read.get(), screen.get(), nullptr, *renderer);
     pc::Machine machine(loop, 80);
     auto resident = std::make_unique<ResidentState>();
@@ -71,7 +71,7 @@ void BM_KeyToTerminalOutput(benchmark::State& state) {
         benchmark::Counter(2 * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_KeyToTerminalOutput);
+BENCHMARK(BM_KeyToTerminalOutput)->Arg(0)->Arg(1);
 
 }  // namespace
 

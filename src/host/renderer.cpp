@@ -42,6 +42,83 @@ void Renderer::move_cursor(int column, int row) {
     append("H");
 }
 
+namespace {
+// ESC [ n final, the count left out when it is 1.
+std::size_t relative_bytes(int count) { return 3 + (count > 1 ? decimal_digits(count) : 0); }
+}  // namespace
+
+void Renderer::append_relative(int count, char final_byte) {
+    append("\x1b[");
+    if (count > 1) append_number(count);
+    append(std::string_view(&final_byte, 1));
+}
+
+// From a known position the shortest of: the absolute move, or a move up or down
+// (line feeds, as the output is raw) and one along the row (backspaces, a carriage
+// return first, or retyping the cells passed over where that changes nothing).
+void Renderer::move_to(int column, int row) {
+    if (m_cursor_row < 0 || m_cursor_column < 0) {
+        move_cursor(column, row);
+        return;
+    }
+    const int down = row - m_cursor_row;
+    const int right = column - m_cursor_column;
+    enum class Way { None, Forward, Retype, Back, Backspaces, Return } way = Way::None;
+    std::size_t along = 0;
+    if (right > 0) {
+        way = Way::Forward;
+        along = relative_bytes(right);
+        if (down == 0 && static_cast<std::size_t>(right) < along && can_retype(m_cursor_column, column, row)) {
+            way = Way::Retype;
+            along = static_cast<std::size_t>(right);
+        }
+    } else if (right < 0) {
+        way = static_cast<std::size_t>(-right) <= relative_bytes(-right) ? Way::Backspaces : Way::Back;
+        along = std::min(static_cast<std::size_t>(-right), relative_bytes(-right));
+        std::size_t by_return = 1 + (column > 0 ? relative_bytes(column) : 0);
+        if (by_return < along) {
+            way = Way::Return;
+            along = by_return;
+        }
+    }
+    const bool line_feeds = down > 0 && static_cast<std::size_t>(down) <= relative_bytes(down);
+    std::size_t vertical = down == 0 ? 0 : line_feeds ? static_cast<std::size_t>(down) : relative_bytes(down < 0 ? -down : down);
+    if (vertical + along >= 4 + decimal_digits(row + 1) + decimal_digits(column + 1)) {
+        move_cursor(column, row);
+        return;
+    }
+    if (line_feeds) {
+        for (int i = 0; i < down; ++i) append("\n");
+    } else if (down != 0) {
+        append_relative(down < 0 ? -down : down, down < 0 ? 'A' : 'B');
+    }
+    switch (way) {
+    case Way::None: break;
+    case Way::Forward: append_relative(right, 'C'); break;
+    case Way::Retype:
+        for (int c = m_cursor_column; c < column; ++c) append(cp437_glyph(last_cell(c, row).character, m_glyphs));
+        break;
+    case Way::Backspaces:
+        for (int i = 0; i < -right; ++i) append("\b");
+        break;
+    case Way::Back: append_relative(-right, 'D'); break;
+    case Way::Return:
+        append("\r");
+        if (column > 0) append_relative(column, 'C');
+        break;
+    }
+}
+
+// The cells from `from` up to `to` on the row show one-byte glyphs in the current
+// rendition, so writing them again moves the cursor and changes nothing.
+bool Renderer::can_retype(int from, int to, int row) const {
+    for (int c = from; c < to; ++c) {
+        Cell cell = last_cell(c, row);
+        if (cell.attribute != m_attribute || cp437_glyph(cell.character, m_glyphs).size() != 1) return false;
+    }
+    return true;
+}
+
 // In place of a clipped screen, in plain colours, as far as the width allows.
 void Renderer::draw_notice() {
     append(clear_screen);
@@ -61,9 +138,15 @@ std::optional<std::uint32_t> Renderer::page_start(const pc::Machine& pc, int row
 }
 
 void Renderer::draw_cell(int column, int row, Cell cell) {
-    if (row != m_cursor_row || column != m_cursor_column) move_cursor(column, row);
+    if (row != m_cursor_row || column != m_cursor_column) move_to(column, row);
     if (cell.attribute != m_attribute) {
-        append(sgr_sequence(cell.attribute, m_mode));
+        if (m_attribute < 0) {
+            append(sgr_sequence(cell.attribute, m_mode));
+        } else {
+            assert(m_out_size + max_sgr_bytes <= capacity);
+            m_out_size += write_sgr_change(m_out.data() + m_out_size, static_cast<std::uint8_t>(m_attribute),
+                                           cell.attribute, m_mode);
+        }
         m_attribute = cell.attribute;
     }
     append(cp437_glyph(cell.character, m_glyphs));
@@ -74,7 +157,7 @@ void Renderer::draw_cell(int column, int row, Cell cell) {
 }
 
 void Renderer::update_cell(int column, int row, Cell cell, bool full) {
-    Cell& last = m_last[static_cast<std::size_t>(row * max_text_columns + column)];
+    Cell& last = m_last[cell_index(column, row)];
     if (!full && cell == last) return;
     last = cell;
     draw_cell(column, row, cell);

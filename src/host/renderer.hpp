@@ -39,12 +39,18 @@ private:
         bool operator==(const Cell&) const = default;
     };
     // Per cell at most a cursor move (ESC[25;132H), a true-colour SGR and a 3-byte glyph.
-    static constexpr std::size_t bytes_per_cell = 12 + 48 + 3;
+    static constexpr std::size_t max_sgr_bytes = 48;
+    static constexpr std::size_t bytes_per_cell = 12 + max_sgr_bytes + 3;
     static constexpr std::size_t capacity = 16 + bytes_per_cell * pc::text_rows * max_text_columns;
 
     void append(std::string_view bytes);
     void append_number(int n);
     void move_cursor(int column, int row);
+    void append_relative(int count, char final_byte);
+    void move_to(int column, int row);
+    bool can_retype(int from, int to, int row) const;
+    static std::size_t cell_index(int column, int row) { return static_cast<std::size_t>(row * max_text_columns + column); }
+    const Cell& last_cell(int column, int row) const { return m_last[cell_index(column, row)]; }
     void draw_notice();
     static std::optional<std::uint32_t> page_start(const pc::Machine& pc, int rows);
     void update_cell(int column, int row, Cell cell, bool full);
