@@ -25,7 +25,6 @@ Machine::Machine(EventSource& events, int columns)
         }
     }
     install_bios_handlers(*this);
-    m_power_on_tick = m_vectors[0x1C];
 }
 
 void Machine::FreeMemory::operator()(std::array<std::uint8_t, 0x100000>* memory) const { std::free(memory); }

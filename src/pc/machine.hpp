@@ -122,10 +122,13 @@ public:
     void timer_tick();                                                // INT 1Ch
     // Ticks that passed while nobody watched them: counted, with no INT 1Ch.
     void count_ticks(std::uint16_t ticks);
-    // Whether ticks must be raised as they come: INT 1Ch is hooked, or the wait in
+    // A wait that counts ticks through INT 1Ch holds a tick wait while it runs.
+    void begin_tick_wait() { ++m_tick_waits; }
+    void end_tick_wait() { --m_tick_waits; }
+    // Whether ticks must be raised as they come: a tick wait runs, or the wait in
     // progress reads the tick count. Otherwise the event source may sleep through
     // them and count them later.
-    bool ticks_wanted() const { return m_tick_count_read || m_vectors[0x1C] != m_power_on_tick; }
+    bool ticks_wanted() const { return m_tick_count_read || m_tick_waits > 0; }
     std::uint16_t key_origin() const { return m_key_origin; }         // of the latest scan code
 
     // The interrupt vector table.
@@ -204,7 +207,7 @@ private:
     // From calloc: the system maps it zero, so the pages stay shared until written.
     std::unique_ptr<std::array<std::uint8_t, 0x100000>, FreeMemory> m_memory;
     std::array<Vector, 256> m_vectors{};
-    Vector m_power_on_tick;
+    int m_tick_waits = 0;
     mutable bool m_tick_count_read = false;
     std::uint64_t m_text_writes = 0;
     std::array<std::uint64_t, text_memory_size / text_block_bytes> m_text_stamps{};

@@ -32,6 +32,13 @@ protected:
     bool wait_for_keystrokes(int count) {
         return machine.run_until([&] { return machine.keyboard_buffer().size() >= count; });
     }
+    // Types from another thread after the ticks' time, while the loop waits.
+    std::thread type_after_ticks(int ticks, std::string_view bytes) {
+        return std::thread([this, ticks, bytes] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ticks * host::tick_period_ms));
+            pty.type(bytes);
+        });
+    }
     // A wait that sleeps once: what the program has drawn is on the terminal after it.
     bool sleep_one_tick() {
         std::uint16_t start = tick_count(machine);
@@ -204,13 +211,23 @@ TEST_F(TerminalEventsTest, BurstOfKeysInOneReadIsOneFrame) {
     EXPECT_EQ(pty.output(), "\x1b[1;1HL");
 }
 
-// A wait that reads no tick count and hooks no tick sleeps until its key comes;
-// the ticks it slept through are counted all the same.
+// A wait that reads no tick count and holds no tick wait sleeps until its key
+// comes, INT 1Ch hooked or not; the ticks it slept through are counted all the same.
+// Counts INT 1Ch from its hooking on.
+struct TickCounter {
+    explicit TickCounter(pc::Machine& pc) : bios(pc.get_vector(0x1C)) { pc.set_vector(0x1C, {handler, this}); }
+    pc::Vector bios;
+    int ticks = 0;
+    static void handler(pc::Machine& pc, pc::Registers& regs, void* self) {
+        auto* c = static_cast<TickCounter*>(self);
+        ++c->ticks;
+        pc.pass_on(c->bios, regs);
+    }
+};
+
 TEST_F(TerminalEventsTest, KeyWaitSleepsAndCountsTheTicksLater) {
-    std::thread typist([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(4 * host::tick_period_ms));
-        pty.type("a");
-    });
+    TickCounter counter{machine};
+    std::thread typist = type_after_ticks(4, "a");
     int checks = 0;
     bool got = machine.run_until([&] {
         ++checks;
@@ -219,8 +236,23 @@ TEST_F(TerminalEventsTest, KeyWaitSleepsAndCountsTheTicksLater) {
     typist.join();
     ASSERT_TRUE(got);
     EXPECT_EQ(checks, 2);  // before the wait, and after the key's make code
+    EXPECT_EQ(counter.ticks, 0);
     EXPECT_GE(tick_count(machine), 3);
     EXPECT_LE(tick_count(machine), 5);
+}
+
+// A wait that counts INT 1Ch (a status window's) gets its ticks as they come; a
+// key typed late ends the test should they never come.
+TEST_F(TerminalEventsTest, TickWaitGetsTicksThroughInt1Ch) {
+    TickCounter counter{machine};
+    std::thread typist = type_after_ticks(10, "a");
+    machine.begin_tick_wait();
+    bool got = machine.run_until([&] { return counter.ticks >= 3 || !machine.keyboard_buffer().empty(); });
+    machine.end_tick_wait();
+    typist.join();
+    ASSERT_TRUE(got);
+    EXPECT_GE(counter.ticks, 3);
+    EXPECT_TRUE(machine.keyboard_buffer().empty());
 }
 
 // Text memory keeps the row length the run began with; the terminal is redrawn.
