@@ -20,7 +20,8 @@ namespace host {
 namespace {
 
 constexpr std::int64_t tick_period_ns = tick_period_ms * ns_per_ms;
-// After the process was stopped a while, the ticks missed are not all made up at once.
+// After the process was stopped a while, the ticks missed are not all raised at
+// once: past these the rest are only counted.
 constexpr std::int64_t max_ticks_at_once = 18;
 
 }  // namespace
@@ -115,7 +116,9 @@ bool TerminalEvents::raise_ticks(pc::Machine& pc, std::int64_t now) {
         pc.count_ticks(static_cast<std::uint16_t>(due));
         return false;
     }
-    for (std::int64_t i = 0; i < std::min(due, max_ticks_at_once); ++i) pc.timer_tick();
+    std::int64_t raised = std::min(due, max_ticks_at_once);
+    for (std::int64_t i = 0; i < raised; ++i) pc.timer_tick();
+    pc.count_ticks(static_cast<std::uint16_t>(due - raised));
     return true;
 }
 
