@@ -18,6 +18,7 @@ python3 as `python3 -q -i` (its interactive prompt). It prints one table and exi
 it is a benchmark, not a test. Needs tmux and bc (apt-get install tmux bc).
 
 Usage: python3 bench/foreground_bench.py [--tallypop build/tallypop] [--repeats 7]
+                                         [--baseline other/tallypop]
 """
 
 import argparse
@@ -107,9 +108,11 @@ class Session:
         return False
 
 
-def programs(tallypop):
-    return [
-        ("tallypop", [tallypop, "/X"], {"ESCDELAY": "1"}),
+def programs(tallypop, baseline):
+    runs = [("tallypop", [tallypop, "/X"], {"ESCDELAY": "1"})]
+    if baseline:
+        runs.append(("baseline", [baseline, "/X"], {"ESCDELAY": "1"}))
+    return runs + [
         ("bc", ["bc", "-q"], {}),
         ("python3", [sys.executable, "-q", "-i"], {"PYTHONSTARTUP": ""}),
     ]
@@ -181,7 +184,7 @@ def leave(name, argv, env):
     s = Session(argv, env)
     try:
         s.read_until_quiet(0.3)
-        os.write(s.fd, b"\x1b" if name == "tallypop" else b"\x04")
+        os.write(s.fd, b"\x1b" if name in ("tallypop", "baseline") else b"\x04")
         data, _ = s.read_until_quiet(0.1, 2.0)
         cleared = b"\x1b[2J" in data
         return len(data), cleared, s.exited()
@@ -193,6 +196,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tallypop", default="build/tallypop")
     parser.add_argument("--repeats", type=int, default=7)
+    parser.add_argument("--baseline", help="another tallypop binary, measured as a row of its own")
     args = parser.parse_args()
     tallypop = os.path.abspath(args.tallypop)
     for tool in ("tmux", "bc"):
@@ -200,7 +204,8 @@ def main():
             sys.exit(f"foreground_bench: {tool} is not installed (apt-get install {tool})")
 
     rows = []
-    for name, argv, env in programs(tallypop):
+    baseline = os.path.abspath(args.baseline) if args.baseline else None
+    for name, argv, env in programs(tallypop, baseline):
         rows.append((name, idle_in_tmux(argv, env), idle_in_pty(argv, env), burst(argv, env, args.repeats),
                      key_bytes(argv, env), leave(name, argv, env)))
 
@@ -210,7 +215,7 @@ def main():
     for name, idle_tmux, idle_pty, (ms, writes, out), (first, second), (left, cleared, exited) in rows:
         print(f"{name:10} {idle_tmux:8d} {idle_pty:8d} {ms:8.2f} {writes:8d} {out:8d} {first:6d} {second:6d} "
               f"{left:7d} {'yes' if cleared else 'no':>6} {'yes' if exited else 'no':>5}")
-    ours, bc = rows[0], rows[1]
+    ours, bc = rows[0], next(r for r in rows if r[0] == "bc")
     print()
     print(f"idle wake-ups in 5 s: tallypop {ours[1]} in tmux, bc {bc[1]} (goal 0)")
     print(f"burst: {ours[3][0]:.2f} ms in {ours[3][1]} write(s), {ours[3][0] / bc[3][0]:.2f} x bc's "
