@@ -82,7 +82,9 @@ void Renderer::move_to(int column, int row) {
         }
     }
     const bool line_feeds = down > 0 && static_cast<std::size_t>(down) <= relative_bytes(down);
-    std::size_t vertical = down == 0 ? 0 : line_feeds ? static_cast<std::size_t>(down) : relative_bytes(down < 0 ? -down : down);
+    std::size_t vertical = 0;
+    if (line_feeds) vertical = static_cast<std::size_t>(down);
+    else if (down != 0) vertical = relative_bytes(down < 0 ? -down : down);
     if (vertical + along >= 4 + decimal_digits(row + 1) + decimal_digits(column + 1)) {
         move_cursor(column, row);
         return;

@@ -49,7 +49,9 @@ private:
     void append_relative(int count, char final_byte);
     void move_to(int column, int row);
     bool can_retype(int from, int to, int row) const;
-    static std::size_t cell_index(int column, int row) { return static_cast<std::size_t>(row * max_text_columns + column); }
+    static std::size_t cell_index(int column, int row) {
+        return static_cast<std::size_t>(row * max_text_columns + column);
+    }
     const Cell& last_cell(int column, int row) const { return m_last[cell_index(column, row)]; }
     void draw_notice();
     static std::optional<std::uint32_t> page_start(const pc::Machine& pc, int rows);

@@ -76,7 +76,8 @@ public:
     void write_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
         std::uint32_t at = linear(segment, offset);
         (*m_memory)[at] = value;
-        if (at - text_memory_base < text_memory_size) m_text_stamps[(at - text_memory_base) / text_block_bytes] = ++m_text_writes;
+        std::uint32_t text_at = at - text_memory_base;
+        if (text_at < text_memory_size) m_text_stamps[text_at / text_block_bytes] = ++m_text_writes;
     }
     std::uint16_t read_word(std::uint16_t segment, std::uint16_t offset) const;
     void write_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t value);

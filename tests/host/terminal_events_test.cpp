@@ -198,7 +198,10 @@ TEST_F(TerminalEventsTest, BurstOfKeysInOneReadIsOneFrame) {
         std::uint8_t keys = 0;
         static void handler(pc::Machine& pc, pc::Registers& regs, void* self) {
             auto* c = static_cast<Counter*>(self);
-            if (pc.in(0x60) < 0x80) pc.write_byte(pc::colour_text_segment, 0, static_cast<std::uint8_t>('A' + c->keys++));
+            if (pc.in(0x60) < 0x80) {  // a make code: the key is drawn as its letter
+                pc.write_byte(pc::colour_text_segment, 0, static_cast<std::uint8_t>('A' + c->keys));
+                ++c->keys;
+            }
             pc.pass_on(c->bios, regs);
         }
     } counter{machine.get_vector(0x09)};
