@@ -18,4 +18,14 @@ constexpr std::size_t write_decimal(char* out, int n) {
     return count;
 }
 
+// How many digits write_decimal writes for n.
+constexpr std::size_t decimal_digits(int n) {
+    std::size_t count = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++count;
+    }
+    return count;
+}
+
 }  // namespace host

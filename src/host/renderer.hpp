@@ -1,11 +1,13 @@
 // Draws the PC's text memory at the terminal's top left: only the cells changed
-// since the last frame, everything after a resize; after a resize below the
+// since the last frame (looked for only in blocks written since), everything
+// after a resize; after a resize below the
 // calculator's size, a one-line notice instead. The output is built in a fixed
 // buffer for one write.
 #pragma once
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "host/cp437_glyphs.hpp"
@@ -37,13 +39,24 @@ private:
         bool operator==(const Cell&) const = default;
     };
     // Per cell at most a cursor move (ESC[25;132H), a true-colour SGR and a 3-byte glyph.
-    static constexpr std::size_t bytes_per_cell = 12 + 48 + 3;
+    static constexpr std::size_t max_sgr_bytes = 48;
+    static constexpr std::size_t bytes_per_cell = 12 + max_sgr_bytes + 3;
     static constexpr std::size_t capacity = 16 + bytes_per_cell * pc::text_rows * max_text_columns;
 
     void append(std::string_view bytes);
     void append_number(int n);
     void move_cursor(int column, int row);
+    void append_relative(int count, char final_byte);
+    void move_to(int column, int row);
+    bool can_retype(int from, int to, int row) const;
+    static std::size_t cell_index(int column, int row) {
+        return static_cast<std::size_t>(row * max_text_columns + column);
+    }
+    const Cell& last_cell(int column, int row) const { return m_last[cell_index(column, row)]; }
     void draw_notice();
+    static std::optional<std::uint32_t> page_start(const pc::Machine& pc, int rows);
+    void update_cell(int column, int row, Cell cell, bool full);
+    void draw_cell(int column, int row, Cell cell);
 
     ColourMode m_mode;
     GlyphSet m_glyphs;
@@ -52,6 +65,11 @@ private:
     bool m_too_small = false;  // the notice is shown in place of the screen
     int m_drawn_columns = 0;
     int m_drawn_rows = 0;
+    // The page the last frame read, from text_memory_base (none: read cell by cell),
+    // its row length in bytes, and the machine's count of text memory writes then.
+    std::optional<std::uint32_t> m_drawn_start;
+    std::uint32_t m_drawn_row_bytes = 0;
+    std::uint64_t m_drawn_writes = 0;
     std::array<Cell, pc::text_rows * max_text_columns> m_last{};
     // Where the terminal's cursor and rendition are after the last output; -1 unknown.
     int m_cursor_column = -1;

@@ -46,21 +46,34 @@ struct Sequence {
     }
 };
 
+// The parameters of one rendition, each after a ';'.
+constexpr void add_foreground(Sequence& s, int foreground, ColourMode mode) {
+    if (mode == ColourMode::TrueColour) {
+        s.add_rgb(38, cga_rgb[foreground]);
+        return;
+    }
+    s.add(";");
+    s.add_number(((foreground & bright_bit) ? 90 : 30) + ansi_colour(foreground & 0x07));
+}
+
+constexpr void add_background(Sequence& s, int background, ColourMode mode) {
+    if (mode == ColourMode::TrueColour) {
+        s.add_rgb(48, cga_rgb[background]);
+        return;
+    }
+    s.add(";");
+    s.add_number(40 + ansi_colour(background));
+}
+
+constexpr int foreground_of(int attribute) { return attribute & 0x0F; }
+constexpr int background_of(int attribute) { return (attribute >> 4) & 0x07; }
+
 constexpr Sequence build(int attribute, ColourMode mode) {
-    int foreground = attribute & 0x0F;
-    int background = (attribute >> 4) & 0x07;
     Sequence s;
     s.add("\x1b[0");
     if (attribute & blink_bit) s.add(";5");
-    if (mode == ColourMode::TrueColour) {
-        s.add_rgb(38, cga_rgb[foreground]);
-        s.add_rgb(48, cga_rgb[background]);
-    } else {
-        s.add(";");
-        s.add_number(((foreground & bright_bit) ? 90 : 30) + ansi_colour(foreground & 0x07));
-        s.add(";");
-        s.add_number(40 + ansi_colour(background));
-    }
+    add_foreground(s, foreground_of(attribute), mode);
+    add_background(s, background_of(attribute), mode);
     s.add("m");
     return s;
 }
@@ -96,6 +109,22 @@ int cga_colour_of_ansi(int ansi) { return ansi_colour(ansi & 0x07) | (ansi & 0x0
 std::string_view sgr_sequence(std::uint8_t attribute, ColourMode mode) {
     const Sequence& s = (mode == ColourMode::TrueColour ? true_colour_sequences : palette_sequences)[attribute];
     return {s.text.data(), s.size};
+}
+
+// The renditions set are only these three, so changing the ones that differ
+// leaves the terminal as the full sequence would.
+std::size_t write_sgr_change(char* out, std::uint8_t from, std::uint8_t to, ColourMode mode) {
+    Sequence s;
+    if ((from ^ to) & blink_bit) s.add((to & blink_bit) ? ";5" : ";25");
+    if (foreground_of(from) != foreground_of(to)) add_foreground(s, foreground_of(to), mode);
+    if (background_of(from) != background_of(to)) add_background(s, background_of(to), mode);
+    if (s.size == 0) return 0;
+    std::size_t n = 0;
+    out[n++] = '\x1b';
+    out[n++] = '[';
+    for (std::size_t i = 1; i < s.size; ++i) out[n++] = s.text[i];  // past the first ';'
+    out[n++] = 'm';
+    return n;
 }
 
 }  // namespace host

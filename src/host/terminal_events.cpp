@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <poll.h>
 #include <unistd.h>
 
@@ -19,7 +20,8 @@ namespace host {
 namespace {
 
 constexpr std::int64_t tick_period_ns = tick_period_ms * ns_per_ms;
-// After the process was stopped a while, the ticks missed are not all made up at once.
+// After the process was stopped a while, the ticks missed are not all raised at
+// once: past these the rest are only counted.
 constexpr std::int64_t max_ticks_at_once = 18;
 
 }  // namespace
@@ -30,27 +32,26 @@ TerminalEvents::TerminalEvents(int input_fd, int output_fd, ResizePipe* resize, 
 
 void TerminalEvents::set_utf8_input(bool utf8) { m_decoder.set_options({.eight_bit_meta = true, .utf8 = utf8}); }
 
-// The program may have drawn since the last call, so each call renders first; inside
-// the wait only a resize or Ctrl-L changes what is to be drawn.
+// A frame is drawn only when nothing more can be raised, just before the loop
+// sleeps: a burst of keys in one read is one frame, and a program that ends
+// between waits leaves without drawing what it put back.
 bool TerminalEvents::wait_event(pc::Machine& pc) {
-    if (!render(pc)) return false;
     for (;;) {
         if (raise_waiting(pc, false)) return true;
         if (m_input_ended || m_failure) return false;
-        if (m_redraw && !render(pc)) return false;
-        if (wait_for_input(next_timeout_ms(pc)) && !render(pc)) return false;
+        if (wait_for_input(0)) continue;  // more has come: it goes first
+        if (!render(pc)) return false;
+        wait_for_input(next_timeout_ms(pc));
     }
 }
 
 void TerminalEvents::poll_events(pc::Machine& pc) {
-    if (!render(pc)) return;
-    if (!m_input_ended && !m_failure && wait_for_input(0)) render(pc);
+    if (!m_input_ended && !m_failure) wait_for_input(0);
     raise_waiting(pc, true);
 }
 
 bool TerminalEvents::render(const pc::Machine& pc) {
     if (m_failure) return false;
-    m_redraw = false;
     std::string_view bytes = m_renderer.render(pc);
     if (bytes.empty()) return true;
     if (auto failure = write_all(m_output_fd, bytes, "standard output")) {
@@ -95,7 +96,6 @@ bool TerminalEvents::raise_waiting(pc::Machine& pc, bool every_code) {
             m_codes_end = k.scan_code_count;
         } else if (asks_redraw(k, input)) {
             m_renderer.invalidate();
-            m_redraw = true;
         }
         std::memmove(m_input.data(), m_input.data() + k.byte_count, m_input_size - k.byte_count);
         m_input_size -= k.byte_count;
@@ -104,20 +104,30 @@ bool TerminalEvents::raise_waiting(pc::Machine& pc, bool every_code) {
     return raised;
 }
 
+// Ticks that came due while nobody wanted them are only counted, so the tick count
+// follows the clock; from the first check that wants them they are raised.
 bool TerminalEvents::raise_ticks(pc::Machine& pc, std::int64_t now) {
+    bool was_raising = m_raising_ticks;
+    m_raising_ticks = pc.ticks_wanted();
     if (now < m_next_tick_ns) return false;
-    std::int64_t due = std::min((now - m_next_tick_ns) / tick_period_ns + 1, max_ticks_at_once);
+    std::int64_t due = (now - m_next_tick_ns) / tick_period_ns + 1;
     m_next_tick_ns += due * tick_period_ns;
-    if (m_next_tick_ns <= now) m_next_tick_ns = now + tick_period_ns;
-    for (std::int64_t i = 0; i < due; ++i) pc.timer_tick();
+    if (!was_raising || !m_raising_ticks) {
+        pc.count_ticks(static_cast<std::uint16_t>(due));
+        return false;
+    }
+    std::int64_t raised = std::min(due, max_ticks_at_once);
+    for (std::int64_t i = 0; i < raised; ++i) pc.timer_tick();
+    pc.count_ticks(static_cast<std::uint16_t>(due - raised));
     return true;
 }
 
-// A masked keyboard decodes nothing, so the escape timeout does not wake it.
+// A masked keyboard decodes nothing, so the escape timeout does not wake it; with
+// no tick wanted and no key pending the loop sleeps until input comes.
 int TerminalEvents::next_timeout_ms(const pc::Machine& pc) const {
-    std::int64_t deadline = m_next_tick_ns;
+    std::int64_t deadline = pc.ticks_wanted() ? m_next_tick_ns : std::numeric_limits<std::int64_t>::max();
     if (m_escape_pending && !pc.keyboard_masked()) deadline = std::min(deadline, m_last_input_ns + m_escape_delay_ns);
-    return ms_until(deadline);
+    return deadline == std::numeric_limits<std::int64_t>::max() ? -1 : ms_until(deadline);
 }
 
 bool TerminalEvents::wait_for_input(int timeout_ms) {
@@ -130,8 +140,9 @@ bool TerminalEvents::wait_for_input(int timeout_ms) {
     }
     bool resized = fds[1].revents & POLLIN;
     if (resized) resize();
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) read_input();
-    return resized;
+    bool readable = fds[0].revents & (POLLIN | POLLHUP | POLLERR);
+    if (readable) read_input();
+    return resized || readable;
 }
 
 void TerminalEvents::read_input() {

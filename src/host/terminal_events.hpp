@@ -1,6 +1,6 @@
 // The host's event loop: terminal input decoded into key events, a 55 ms timer
-// for the tick interrupt, and window resizes. The screen is rendered before each
-// wait. Input that gives no key (text, replies, mouse reports, a paste's line
+// for the tick interrupt while the machine wants ticks, and window resizes. The
+// screen is rendered before the loop sleeps. Input that gives no key (text, replies, mouse reports, a paste's line
 // ends) is dropped; Ctrl-L draws the screen again.
 #pragma once
 #include <array>
@@ -30,12 +30,12 @@ public:
     // How long a lone ESC waits for the rest of a key.
     void set_escape_delay_ms(int delay_ms) { m_escape_delay_ns = delay_ms * ns_per_ms; }
 
-    // Renders, then blocks until a scan code or a tick is due, and raises it (one
-    // scan code at most, with the ticks due; while the keyboard interrupt is masked,
-    // only ticks). False once the input has ended (end of file, hang-up) or a
-    // system call failed.
+    // Raises the next scan code or the ticks due (one scan code at most, with the
+    // ticks due; while the keyboard interrupt is masked, only ticks). With nothing
+    // to raise it renders and blocks until something comes. False once the input
+    // has ended (end of file, hang-up) or a system call failed.
     bool wait_event(pc::Machine& pc) override;
-    // Renders, then raises every scan code and tick already waiting, without blocking.
+    // Raises every scan code and tick already waiting, without blocking or drawing.
     void poll_events(pc::Machine& pc) override;
 
     // The system call that ended the loop, to report once the terminal is restored.
@@ -45,7 +45,7 @@ private:
     bool render(const pc::Machine& pc);
     bool raise_waiting(pc::Machine& pc, bool every_code);
     bool raise_ticks(pc::Machine& pc, std::int64_t now_ns);
-    // Reads what the terminal sent; true when the window was resized.
+    // Reads what the terminal sent; true when input came or the window was resized.
     bool wait_for_input(int timeout_ms);
     void read_input();
     bool input_waiting() const;
@@ -64,7 +64,6 @@ private:
     std::size_t m_input_size = 0;
     std::int64_t m_last_input_ns = 0;
     bool m_escape_pending = false;  // the input so far may be the start of a longer key
-    bool m_redraw = false;          // Ctrl-L: the screen is drawn again before the next wait
     // Characters A0h..FFh are ALT keys, as terminals that send ALT as an eighth bit mean them.
     InputDecoder m_decoder{{.eight_bit_meta = true, .utf8 = true}};
     std::int64_t m_escape_delay_ns = window_escape_delay_ms * ns_per_ms;
@@ -74,6 +73,7 @@ private:
     std::size_t m_codes_next = 0;
     std::size_t m_codes_end = 0;
     std::int64_t m_next_tick_ns;
+    bool m_raising_ticks = false;  // the last check wanted ticks raised
 };
 
 }  // namespace host

@@ -75,9 +75,15 @@ void Machine::key_event(std::uint8_t scan_code, std::uint16_t origin) {
     interrupt(0x09, regs);
 }
 
+void Machine::count_ticks(std::uint16_t ticks) {
+    std::uint32_t at = tick_count_linear;
+    std::uint16_t count = static_cast<std::uint16_t>(((*m_memory)[at] | ((*m_memory)[at + 1] << 8)) + ticks);
+    (*m_memory)[at] = static_cast<std::uint8_t>(count & 0xFF);
+    (*m_memory)[at + 1] = static_cast<std::uint8_t>(count >> 8);
+}
+
 void Machine::timer_tick() {
-    write_word(bios_data_segment, tick_count_offset,
-               static_cast<std::uint16_t>(read_word(bios_data_segment, tick_count_offset) + 1));
+    count_ticks(1);
     Registers regs;
     interrupt(0x1C, regs);
 }

@@ -42,6 +42,11 @@ inline constexpr std::uint16_t mono_text_segment = 0xB000;
 inline constexpr int text_rows = 25;
 inline constexpr std::uint16_t interrupt_mask_port = 0x21;  // the interrupt controller: bit n masks IRQ n
 inline constexpr std::uint8_t keyboard_irq_bit = 0x02;      // IRQ1, the keyboard's INT 09h
+// Text memory as the renderer follows it: from B000:0000 to past the last page of
+// B800, in blocks of 16 cells that record the latest write to them.
+inline constexpr std::uint32_t text_memory_base = 0xB0000;
+inline constexpr std::uint32_t text_memory_size = 0x20000;
+inline constexpr std::uint32_t text_block_bytes = 32;
 inline constexpr std::uint16_t psp_segment = 0x1000;     // the program's own segment prefix
 inline constexpr std::uint16_t environment_segment = 0x0F00;
 
@@ -64,10 +69,15 @@ public:
 
     // Memory, segment:offset as the PC addresses it.
     std::uint8_t read_byte(std::uint16_t segment, std::uint16_t offset) const {
-        return (*m_memory)[linear(segment, offset)];
+        std::uint32_t at = linear(segment, offset);
+        if (at - tick_count_linear < tick_count_bytes) m_tick_count_read = true;
+        return (*m_memory)[at];
     }
     void write_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
-        (*m_memory)[linear(segment, offset)] = value;
+        std::uint32_t at = linear(segment, offset);
+        (*m_memory)[at] = value;
+        std::uint32_t text_at = at - text_memory_base;
+        if (text_at < text_memory_size) m_text_stamps[text_at / text_block_bytes] = ++m_text_writes;
     }
     std::uint16_t read_word(std::uint16_t segment, std::uint16_t offset) const;
     void write_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t value);
@@ -91,6 +101,13 @@ public:
         write_byte(text_segment(), static_cast<std::uint16_t>(cell_offset(column, row) + 1), attribute);
     }
 
+    // Text memory from text_memory_base, for reading many cells at once.
+    const std::uint8_t* text_memory() const { return m_memory->data() + text_memory_base; }
+    // Every write to text memory counts; a block's stamp is the count at its latest
+    // write, so a block stamped past a frame's count changed after that frame.
+    std::uint64_t text_write_count() const { return m_text_writes; }
+    std::uint64_t text_block_stamp(std::uint32_t block) const { return m_text_stamps[block]; }
+
     // Ports 60h (scan code), 61h (keyboard acknowledge), 20h (end of interrupt),
     // 21h (interrupt mask).
     std::uint8_t in(std::uint16_t port) const;
@@ -104,6 +121,15 @@ public:
     // Hardware events, raised by the event source.
     void key_event(std::uint8_t scan_code, std::uint16_t origin = 0);  // port 60h, INT 09h
     void timer_tick();                                                // INT 1Ch
+    // Ticks that passed while nobody watched them: counted, with no INT 1Ch.
+    void count_ticks(std::uint16_t ticks);
+    // A wait that counts ticks through INT 1Ch holds a tick wait while it runs.
+    void begin_tick_wait() { ++m_tick_waits; }
+    void end_tick_wait() { --m_tick_waits; }
+    // Whether ticks must be raised as they come: a tick wait runs, or the wait in
+    // progress reads the tick count. Otherwise the event source may sleep through
+    // them and count them later.
+    bool ticks_wanted() const { return m_tick_count_read || m_tick_waits > 0; }
     std::uint16_t key_origin() const { return m_key_origin; }         // of the latest scan code
 
     // The interrupt vector table.
@@ -113,12 +139,14 @@ public:
     void pass_on(Vector previous, Registers& regs);         // the previous handler finishes it
 
     // The one wait: run events until done() holds; false once events end first.
+    // Whether done() reads the tick count is noted afresh before each event.
     template <class Done>
     bool run_until(Done done) {
-        while (!done()) {
+        for (;;) {
+            m_tick_count_read = false;
+            if (done()) return true;
             if (!m_events->wait_event(*this)) return false;
         }
-        return true;
     }
     void poll_events() { m_events->poll_events(*this); }
 
@@ -162,6 +190,9 @@ public:
     void count_video_call() { ++m_video_calls; }
 
 private:
+    static constexpr std::uint32_t tick_count_linear = (bios_data_segment << 4) + tick_count_offset;
+    static constexpr std::uint32_t tick_count_bytes = 4;
+
     static std::uint32_t linear(std::uint16_t segment, std::uint16_t offset) {
         return ((static_cast<std::uint32_t>(segment) << 4) + offset) & 0xFFFFF;
     }
@@ -177,6 +208,10 @@ private:
     // From calloc: the system maps it zero, so the pages stay shared until written.
     std::unique_ptr<std::array<std::uint8_t, 0x100000>, FreeMemory> m_memory;
     std::array<Vector, 256> m_vectors{};
+    int m_tick_waits = 0;
+    mutable bool m_tick_count_read = false;
+    std::uint64_t m_text_writes = 0;
+    std::array<std::uint64_t, text_memory_size / text_block_bytes> m_text_stamps{};
     std::array<PrinterDevice*, printer_ports> m_printers{};
     KeyboardBuffer m_keyboard_buffer;
     std::uint16_t m_equipment = 0x0020;  // 80-column colour

@@ -78,7 +78,9 @@ void wait_status(Context& cx, int seconds) {
         cx.pc.set_vector(timer_tick, {status_tick, &cx.state});
     }
     // Events that end first end the wait too.
+    cx.pc.begin_tick_wait();
     cx.pc.run_until([&] { return r.status_countdown == 0 || cx.pc.kbhit() || cx.state.keys.alt_down; });
+    cx.pc.end_tick_wait();
     if (own_tick) cx.pc.set_vector(timer_tick, r.status_previous_tick);
     r.status_countdown = 0;
     // The key that ended the wait goes no further.

@@ -9,6 +9,7 @@
 
 #include "host/cp437_glyphs.hpp"
 #include "host/null_source.hpp"
+#include "host/reference_terminal.hpp"
 #include "host/sgr.hpp"
 
 namespace {
@@ -75,6 +76,32 @@ TEST(SgrSequence, GivesCgaColoursBrightForegroundsAndBlink) {
     }
 }
 
+TEST(SgrChange, SetsOnlyTheRenditionsThatDiffer) {
+    struct Case {
+        std::uint8_t from, to;
+        ColourMode mode;
+        std::string_view sgr;
+    };
+    const Case cases[] = {
+        {0x07, 0x0F, ColourMode::Palette16, "\x1b[97m"},          // foreground only
+        {0x07, 0x17, ColourMode::Palette16, "\x1b[44m"},          // background only
+        {0x07, 0x87, ColourMode::Palette16, "\x1b[5m"},           // blink on
+        {0x9E, 0x1E, ColourMode::Palette16, "\x1b[25m"},          // blink off: no full reset
+        {0x9E, 0x71, ColourMode::Palette16, "\x1b[25;34;47m"},
+        {0xF0, 0x70, ColourMode::Palette16, "\x1b[25m"},          // bit 7 is blink, not background
+        {0x1F, 0x1F, ColourMode::Palette16, ""},
+        {0x07, 0x06, ColourMode::TrueColour, "\x1b[38;2;170;85;0m"},
+        {0x1F, 0x9F, ColourMode::TrueColour, "\x1b[5m"},
+        {0x07, 0xC8, ColourMode::TrueColour, "\x1b[5;38;2;85;85;85;48;2;170;0;0m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.to));
+        char out[48];
+        std::size_t n = host::write_sgr_change(out, c.from, c.to, c.mode);
+        EXPECT_EQ(std::string_view(out, n), c.sgr);
+    }
+}
+
 // A machine at power-on (blanks in 07h) and a renderer over it.
 class RendererTest : public ::testing::Test {
 protected:
@@ -98,7 +125,7 @@ TEST_F(RendererTest, FirstFrameClearsAndDrawsOnlyWhatTheTerminalHolds) {
     EXPECT_EQ(small.render(machine),
               "\x1b[0m\x1b[2J"
               "\x1b[1;1H\x1b[0;37;40m   "
-              "\x1b[2;1H \x1b[0;97;44m░\x1b[0;37;40m ");
+              "\x1b[2;1H \x1b[97;44m░\x1b[37;40m ");  // only the colours that change
 }
 
 TEST_F(RendererTest, WritesNothingWhenNothingChanged) {
@@ -113,7 +140,65 @@ TEST_F(RendererTest, WritesOnlyTheChangedCells) {
     put(10, 0, 'x', 0x17);
     put(11, 0, 'y', 0x17);  // the next cell: no cursor move, no new rendition
     put(79, 24, 0xF6, 0x07);
-    EXPECT_EQ(render(), "\x1b[1;11H\x1b[0;37;44mxy\x1b[25;80H\x1b[0;37;40m÷");
+    EXPECT_EQ(render(), "\x1b[1;11H\x1b[44mxy\x1b[25;80H\x1b[40m÷");
+}
+
+// Frames after the first look only where text memory was written, so whatever
+// changes what the terminal shows without a write to its cells must still show.
+struct ChangeCase {
+    const char* what;
+    void (*before)(pc::Machine&);  // before the first frame
+    void (*change)(pc::Machine&);
+    std::string_view output;
+};
+
+void fill_blanks(pc::Machine& pc, std::uint16_t segment, std::uint16_t from, std::uint16_t bytes) {
+    for (std::uint16_t i = 0; i < bytes; i += 2) {
+        pc.write_byte(segment, static_cast<std::uint16_t>(from + i), ' ');
+        pc.write_byte(segment, static_cast<std::uint16_t>(from + i + 1), 0x07);
+    }
+}
+
+const ChangeCase change_cases[] = {
+    {"the same cell written again", [](pc::Machine&) {},
+     [](pc::Machine& pc) { pc.write_byte(pc::colour_text_segment, 0, ' '); }, ""},
+    {"a write outside the page", [](pc::Machine&) {},
+     [](pc::Machine& pc) { pc.write_byte(pc::colour_text_segment, 0x1000, 'X'); }, ""},
+    {"another page shown",
+     [](pc::Machine& pc) {
+         fill_blanks(pc, pc::colour_text_segment, 0x1000, 4000);
+         pc.write_byte(pc::colour_text_segment, 0x1000 + 2 * 81, 'P');
+     },
+     [](pc::Machine& pc) { pc.write_word(pc::bios_data_segment, pc::page_offset_offset, 0x1000); }, "\x1b[2;2HP"},
+    {"the monochrome adapter",
+     [](pc::Machine& pc) { pc.write_byte(pc::mono_text_segment, 2 * 82, 'M'); },
+     [](pc::Machine& pc) { pc.set_monochrome(true); }, "\x1b[2;3HM"},
+    // The terminal keeps its 80 columns; the rows of text memory get longer.
+    {"a longer row past the terminal's width",
+     [](pc::Machine& pc) {
+         fill_blanks(pc, pc::colour_text_segment, 4000, 2000);
+         pc.write_byte(pc::colour_text_segment, 200, 'Q');
+     },
+     [](pc::Machine& pc) { pc.set_column_count(100); }, "\x1b[2;1HQ\x1b[19C "},
+    // Each cell's attribute is the next cell's blank, 20h: black on green. The
+    // last cell drawn took its attribute past the blanks, 00h: black on black.
+    {"an odd page offset, read cell by cell",
+     [](pc::Machine& pc) { pc.write_word(pc::bios_data_segment, pc::page_offset_offset, 1); },
+     [](pc::Machine& pc) { pc.write_byte(pc::colour_text_segment, 2 * 80 + 1, 'O'); }, "\x1b[2;1H\x1b[42mO"},
+};
+
+TEST_F(RendererTest, ShowsEveryChangeToWhatTheTerminalShows) {
+    for (const ChangeCase& c : change_cases) {
+        SCOPED_TRACE(c.what);
+        host_testing::NullSource source;
+        pc::Machine pc{source, 80};
+        host::Renderer r{ColourMode::Palette16, host::GlyphSet::Utf8, {80, 25}};
+        c.before(pc);
+        r.render(pc);
+        c.change(pc);
+        EXPECT_EQ(r.render(pc), c.output);
+        EXPECT_EQ(r.render(pc), "");
+    }
 }
 
 TEST_F(RendererTest, NewSizeRedrawsEverything) {
@@ -121,9 +206,9 @@ TEST_F(RendererTest, NewSizeRedrawsEverything) {
     renderer.set_terminal_size({100, 30});
     std::string frame = render();
     EXPECT_EQ(frame.rfind("\x1b[0m\x1b[2J", 0), 0u);
-    // The clear, one rendition, and 25 rows of 80 blanks each after a cursor move
-    // (ESC[n;1H: 6 bytes for rows 1-9, 7 for rows 10-25).
-    EXPECT_EQ(frame.size(), 8u + 10 + 25 * 80 + 9 * 6 + 16 * 7);
+    // The clear, one rendition, a cursor move to the top left, and 25 rows of 80
+    // blanks, each row after the first from a line feed and a carriage return.
+    EXPECT_EQ(frame.size(), 8u + 10 + 6 + 25 * 80 + 24 * 2);
 }
 
 TEST_F(RendererTest, ColumnCountChangeRedrawsEverything) {
@@ -131,7 +216,7 @@ TEST_F(RendererTest, ColumnCountChangeRedrawsEverything) {
     machine.set_column_count(40);
     std::string frame = render();
     EXPECT_EQ(frame.rfind("\x1b[0m\x1b[2J", 0), 0u);
-    EXPECT_EQ(frame.size(), 8u + 10 + 25 * 40 + 9 * 6 + 16 * 7);  // rows of 40 blanks
+    EXPECT_EQ(frame.size(), 8u + 10 + 6 + 25 * 40 + 24 * 2);  // rows of 40 blanks
 }
 
 }  // namespace
@@ -169,7 +254,54 @@ TEST_F(RendererTest, TooSmallTerminalShowsANoticeUntilItGrows) {
     renderer.set_terminal_size({80, 24});
     std::string frame = render();
     EXPECT_EQ(frame.rfind("\x1b[0m\x1b[2J\x1b[1;1H\x1b[0;97;44mxy", 0), 0u);
-    EXPECT_EQ(frame.size(), 8u + 6 + 10 + 10 + 24 * 80 + 8 * 6 + 15 * 7);
+    // Rows as wide as the terminal end waiting to wrap: each next row is an
+    // absolute move (ESC[n;1H: 6 bytes for rows 2-9, 7 for rows 10-24).
+    EXPECT_EQ(frame.size(), 8u + 6 + 10 + 8 + 24 * 80 + 8 * 6 + 15 * 7);
+}
+
+}  // namespace
+
+namespace {
+
+// Frame after frame of changes close together, drawn with relative moves and only
+// the renditions that change, leave the terminal as drawing each frame whole does.
+TEST(RendererMoves, LeaveTheTerminalAsWholeFramesDo) {
+    constexpr std::uint8_t characters[] = {' ', 'a', '7', 0xB0, 0xDC, 0xC4};
+    constexpr std::uint8_t attributes[] = {0x07, 0x1F, 0x9E, 0x17, 0xF0, 0x8F};
+    for (ColourMode mode : {ColourMode::Palette16, ColourMode::TrueColour}) {
+        for (int width : {80, 90}) {  // at 80 the last column leaves the cursor waiting to wrap
+            SCOPED_TRACE(width);
+            host_testing::NullSource source;
+            pc::Machine pc{source, 80};
+            host::Renderer changes{mode, host::GlyphSet::Utf8, {width, 25}};
+            host::Renderer whole{mode, host::GlyphSet::Utf8, {width, 25}};
+            host_testing::ReferenceTerminal by_changes(width, 25), by_whole(width, 25);
+            std::uint32_t seed = 7;
+            auto next = [&seed](std::uint32_t n) {
+                seed = seed * 1103515245u + 12345u;
+                return (seed >> 16) % n;
+            };
+            for (int frame = 0; frame < 150; ++frame) {
+                int column = static_cast<int>(next(80)), row = static_cast<int>(next(25));
+                for (std::uint32_t i = 0, n = 1 + next(8); i < n; ++i) {
+                    column = std::clamp(column + static_cast<int>(next(9)) - 3, 0, 79);
+                    row = std::clamp(row + static_cast<int>(next(5)) - 2, 0, 24);
+                    pc.set_cell(column, row, characters[next(6)], attributes[next(6)]);
+                }
+                by_changes.feed(changes.render(pc));
+                whole.invalidate();
+                by_whole.feed(whole.render(pc));
+                for (int r = 0; r < 25; ++r) {
+                    for (int c = 0; c < width; ++c) {
+                        VTermScreenCell a = host_testing::cell_of(by_changes.screen(), c, r);
+                        VTermScreenCell b = host_testing::cell_of(by_whole.screen(), c, r);
+                        ASSERT_TRUE(host_testing::same_cell(a, b)) << "frame " << frame << " at " << c << "," << r;
+                        ASSERT_EQ(a.attrs.blink, b.attrs.blink) << "frame " << frame << " at " << c << "," << r;
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The event loop over a pseudo-terminal: keys one event at a time, the escape
-// timeout, the tick timer, rendering before a wait, resizes and hang-ups.
+// timeout, ticks only while wanted, drawing once before the loop sleeps, resizes
+// and hang-ups.
 #include "host/terminal_events.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <thread>
 #include <vector>
 
 #include "host/pty_pair.hpp"
@@ -29,6 +31,18 @@ protected:
 
     bool wait_for_keystrokes(int count) {
         return machine.run_until([&] { return machine.keyboard_buffer().size() >= count; });
+    }
+    // Types from another thread after the ticks' time, while the loop waits.
+    std::thread type_after_ticks(int ticks, std::string_view bytes) {
+        return std::thread([this, ticks, bytes] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ticks * host::tick_period_ms));
+            pty.type(bytes);
+        });
+    }
+    // A wait that sleeps once: what the program has drawn is on the terminal after it.
+    bool sleep_one_tick() {
+        std::uint16_t start = tick_count(machine);
+        return machine.run_until([&] { return tick_count(machine) != start; });
     }
 
     host_testing::PtyPair pty;
@@ -149,10 +163,10 @@ TEST_F(TerminalEventsTest, TakesKeysAndDropsWhatIsNoKey) {
 }
 
 TEST_F(TerminalEventsTest, CtrlLDrawsTheWholeScreenAgain) {
-    machine.poll_events();
+    ASSERT_TRUE(sleep_one_tick());
     pty.output();
     pty.type("\x0c");
-    ASSERT_TRUE(machine.run_until([&] { return tick_count(machine) >= 1; }));
+    ASSERT_TRUE(sleep_one_tick());
     EXPECT_EQ(pty.output().rfind("\x1b[0m\x1b[2J", 0), 0u);
     EXPECT_TRUE(machine.keyboard_buffer().empty());
 }
@@ -165,14 +179,83 @@ TEST_F(TerminalEventsTest, TicksEvery55Milliseconds) {
     EXPECT_TRUE(machine.keyboard_buffer().empty());
 }
 
-TEST_F(TerminalEventsTest, RendersChangedTextMemoryBeforeEachWait) {
-    machine.poll_events();
+TEST_F(TerminalEventsTest, RendersChangedTextMemoryBeforeItSleeps) {
+    ASSERT_TRUE(sleep_one_tick());
     EXPECT_EQ(pty.output().rfind("\x1b[0m\x1b[2J", 0), 0u);
     machine.write_byte(pc::colour_text_segment, 0, 'Z');
-    machine.poll_events();
+    machine.poll_events();  // no wait: nothing drawn yet
+    ASSERT_TRUE(sleep_one_tick());
     EXPECT_EQ(pty.output(), "\x1b[1;1HZ");
-    machine.poll_events();
+    ASSERT_TRUE(sleep_one_tick());
     EXPECT_EQ(pty.output(), "");
+}
+
+// Each key of a burst draws itself, as a key step would; the terminal gets the
+// last frame only, in one piece.
+TEST_F(TerminalEventsTest, BurstOfKeysInOneReadIsOneFrame) {
+    struct Counter {
+        pc::Vector bios;
+        std::uint8_t keys = 0;
+        static void handler(pc::Machine& pc, pc::Registers& regs, void* self) {
+            auto* c = static_cast<Counter*>(self);
+            if (pc.in(0x60) < 0x80) {  // a make code: the key is drawn as its letter
+                pc.write_byte(pc::colour_text_segment, 0, static_cast<std::uint8_t>('A' + c->keys));
+                ++c->keys;
+            }
+            pc.pass_on(c->bios, regs);
+        }
+    } counter{machine.get_vector(0x09)};
+    machine.set_vector(0x09, {Counter::handler, &counter});
+    ASSERT_TRUE(sleep_one_tick());
+    pty.output();
+    pty.type("1234567890qw");
+    ASSERT_TRUE(wait_for_keystrokes(12));
+    ASSERT_TRUE(sleep_one_tick());
+    EXPECT_EQ(pty.output(), "\x1b[1;1HL");
+}
+
+// A wait that reads no tick count and holds no tick wait sleeps until its key
+// comes, INT 1Ch hooked or not; the ticks it slept through are counted all the same.
+// Counts INT 1Ch from its hooking on.
+struct TickCounter {
+    explicit TickCounter(pc::Machine& pc) : bios(pc.get_vector(0x1C)) { pc.set_vector(0x1C, {handler, this}); }
+    pc::Vector bios;
+    int ticks = 0;
+    static void handler(pc::Machine& pc, pc::Registers& regs, void* self) {
+        auto* c = static_cast<TickCounter*>(self);
+        ++c->ticks;
+        pc.pass_on(c->bios, regs);
+    }
+};
+
+TEST_F(TerminalEventsTest, KeyWaitSleepsAndCountsTheTicksLater) {
+    TickCounter counter{machine};
+    std::thread typist = type_after_ticks(4, "a");
+    int checks = 0;
+    bool got = machine.run_until([&] {
+        ++checks;
+        return !machine.keyboard_buffer().empty();
+    });
+    typist.join();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(checks, 2);  // before the wait, and after the key's make code
+    EXPECT_EQ(counter.ticks, 0);
+    EXPECT_GE(tick_count(machine), 3);
+    EXPECT_LE(tick_count(machine), 5);
+}
+
+// A wait that counts INT 1Ch (a status window's) gets its ticks as they come; a
+// key typed late ends the test should they never come.
+TEST_F(TerminalEventsTest, TickWaitGetsTicksThroughInt1Ch) {
+    TickCounter counter{machine};
+    std::thread typist = type_after_ticks(10, "a");
+    machine.begin_tick_wait();
+    bool got = machine.run_until([&] { return counter.ticks >= 3 || !machine.keyboard_buffer().empty(); });
+    machine.end_tick_wait();
+    typist.join();
+    ASSERT_TRUE(got);
+    EXPECT_GE(counter.ticks, 3);
+    EXPECT_TRUE(machine.keyboard_buffer().empty());
 }
 
 // Text memory keeps the row length the run began with; the terminal is redrawn.
@@ -181,10 +264,8 @@ TEST_F(TerminalEventsTest, ResizeRedrawsAndKeepsTheTextMode) {
     pty.output();
     pty.set_size(200, 30);
     std::raise(SIGWINCH);
-    int events = 0;
-    ASSERT_TRUE(machine.run_until([&] { return events++ == 1; }));
+    ASSERT_TRUE(sleep_one_tick());
     EXPECT_EQ(machine.column_count(), 80);
-    machine.poll_events();
     EXPECT_EQ(pty.output().rfind("\x1b[0m\x1b[2J", 0), 0u);
 }
 
@@ -193,7 +274,7 @@ TEST_F(TerminalEventsTest, ResizeRedrawsAndKeepsTheTextMode) {
 TEST_F(TerminalEventsTest, MaskedKeyboardGetsTicksAndKeepsTheKeys) {
     ScanCodeLog log{machine.get_vector(0x09), {}};
     machine.set_vector(0x09, {ScanCodeLog::handler, &log});
-    machine.poll_events();
+    ASSERT_TRUE(sleep_one_tick());
     pty.output();
     machine.out(0x21, pc::keyboard_irq_bit);
     pty.type("a\x1b" "b");  // ALT-B
