@@ -12,16 +12,13 @@
 #include "startup/key_loop.hpp"
 #include "startup/resident_state.hpp"
 #include "startup/start_up.hpp"
+#include "require.hpp"
 
 namespace fuzzing {
 
 // The harness's own loops over text memory: no coverage counters, which would slow
 // every input and guide the fuzzer by nothing of the program's.
 #define FUZZ_HARNESS __attribute__((no_sanitize("coverage")))
-
-inline void require(bool holds) {
-    if (!holds) __builtin_trap();
-}
 
 // Scan codes and timer ticks in order; after each one the check runs. Once they are
 // used up every wait ends, as a script's does.

@@ -10,49 +10,19 @@
 
 #include <vterm.h>
 
-#include "host/cp437_glyphs.hpp"
+#include "host/null_source.hpp"
 #include "host/renderer.hpp"
-#include "host/sgr.hpp"
+#include "text_cells.hpp"
 
 namespace {
 
-void require(bool holds) {
-    if (!holds) __builtin_trap();
-}
-
-class NoEvents : public pc::EventSource {
-public:
-    bool wait_event(pc::Machine&) override { return false; }
-    void poll_events(pc::Machine&) override {}
-};
+using fuzzing::require;
 
 constexpr int widest_terminal = 200;
 constexpr int tallest_terminal = 60;
-constexpr std::uint8_t blink_bit = 0x80;
 
 host::TerminalSize terminal_size(std::uint8_t columns, std::uint8_t rows) {
     return {1 + columns % widest_terminal, 1 + rows % tallest_terminal};
-}
-
-// The one code point of a glyph's UTF-8 (at most three bytes: all lie below 10000h).
-std::uint32_t code_point_of(std::string_view glyph) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<std::uint8_t>(glyph[i])); };
-    switch (glyph.size()) {
-    case 1: return byte(0);
-    case 2: return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
-    case 3: return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-    default: require(false); return 0;
-    }
-}
-
-// A CGA colour as the terminal holds it: an ANSI index, or the exact RGB.
-int cga_colour(const VTermColor& c, host::ColourMode mode, int count) {
-    if (mode == host::ColourMode::TrueColour) {
-        require(VTERM_COLOR_IS_RGB(&c));
-        return host::nearest_cga_colour(c.rgb.red, c.rgb.green, c.rgb.blue, count);
-    }
-    require(VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < count);
-    return host::cga_colour_of_ansi(c.indexed.idx);
 }
 
 struct VTermDeleter {
@@ -81,7 +51,7 @@ public:
                 VTermScreenCell cell;
                 require(vterm_screen_get_cell(m_screen, {row, column}, &cell) == 1);
                 if (row < rows && column < columns) {
-                    check_cell(cell, pc.cell_character(column, row), pc.cell_attribute(column, row), mode);
+                    fuzzing::require_text_cell(cell, pc.cell_character(column, row), pc.cell_attribute(column, row), mode);
                 } else {
                     require(cell.chars[0] == 0);
                     require(VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
@@ -91,16 +61,6 @@ public:
     }
 
 private:
-    static void check_cell(const VTermScreenCell& cell, std::uint8_t character, std::uint8_t attribute,
-                           host::ColourMode mode) {
-        require(cell.chars[0] == code_point_of(host::cp437_glyph(character)) && cell.chars[1] == 0);
-        require(cell.width == 1);
-        require(cga_colour(cell.fg, mode, 16) == (attribute & 0x0F));
-        require(cga_colour(cell.bg, mode, 8) == ((attribute >> 4) & 0x07));
-        require(cell.attrs.blink == ((attribute & blink_bit) != 0));
-        require(!cell.attrs.bold && !cell.attrs.underline && !cell.attrs.reverse);
-    }
-
     std::unique_ptr<VTerm, VTermDeleter> m_vt;
     VTermScreen* m_screen;
     host::TerminalSize m_size;
@@ -127,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const host::ColourMode mode = (data[0] & 1) != 0 ? host::ColourMode::TrueColour : host::ColourMode::Palette16;
     host::TerminalSize terminal = terminal_size(data[1], data[2]);
 
-    NoEvents none;
+    host_testing::NullSource none;
     pc::Machine pc(none, 80);
     pc.set_monochrome((data[0] & 2) != 0);
     pc.set_column_count(data[3]);
