@@ -55,8 +55,10 @@ private:
 };
 
 // What a cell shows. An erased cell shows only its background (the foreground too,
-// reversed): the pen's other parts that libvterm keeps in it are not seen.
+// reversed), the right half of a wide character the left half's rendition: the
+// rest of the pen that libvterm keeps in them is not seen.
 bool same_cell(const VTermScreenCell& a, const VTermScreenCell& b) {
+    if (a.chars[0] == wide_continuation || b.chars[0] == wide_continuation) return a.chars[0] == b.chars[0];
     if (a.chars[0] != b.chars[0] || a.width != b.width || a.attrs.reverse != b.attrs.reverse ||
         !vterm_color_is_equal(&a.bg, &b.bg)) {
         return false;
@@ -85,26 +87,25 @@ void require_same_state(VTerm* a, VTerm* b) {
     }
 }
 
-// The program's output as it reaches the relay: a UTF-8 character cut short by a
-// control loses its bytes. There libvterm and the relay's scanner part: the scanner
-// ends the character, libvterm waits on for its rest and shows it, broken, at the
-// next text anyone writes.
-std::vector<std::uint8_t> uncut_characters(std::span<const std::uint8_t> bytes) {
+// The program's output with its malformed UTF-8 left out. A terminal can be left
+// inside a broken character (libvterm keeps waiting for its rest across controls,
+// where the relay's scanner has ended it), and then shows the pop-up's first glyph
+// broken: nothing a drawing writes can undo that, so it is not what is fuzzed here.
+std::vector<std::uint8_t> well_formed(std::span<const std::uint8_t> bytes) {
     std::vector<std::uint8_t> out;
-    std::size_t character_start = 0;
-    int left = 0;  // continuation bytes the open character still needs
-    for (std::uint8_t b : bytes) {
-        if (left > 0 && (b & 0xC0) == 0x80) {
-            --left;
-        } else {
-            if (left > 0 && (b < 0x20 || b == 0x7F)) out.resize(character_start);
-            left = 0;
-            if (b >= 0xC0) {
-                character_start = out.size();
-                left = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
-            }
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::uint8_t b = bytes[i];
+        const std::size_t length = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
+                                 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        bool whole = length > 0 && i + length <= bytes.size();
+        for (std::size_t k = 1; whole && k < length; ++k) whole = (bytes[i + k] & 0xC0) == 0x80;
+        if (!whole) {
+            ++i;
+            continue;
         }
-        out.push_back(b);
+        out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(i + length));
+        i += length;
     }
     return out;
 }
@@ -118,7 +119,7 @@ public:
         m_scanner.set_rows(mirror.size().rows);
     }
     void program_writes(std::span<const std::uint8_t> bytes) {
-        const std::vector<std::uint8_t> output = uncut_characters(bytes);
+        const std::vector<std::uint8_t> output = well_formed(bytes);
         const std::size_t whole = m_scanner.scan(output);
         m_held.insert(m_held.end(), output.begin(), output.end());
         // 0: no piece ended in these bytes.
