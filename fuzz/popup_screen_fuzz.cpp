@@ -34,6 +34,9 @@ public:
         m_screen = vterm_obtain_screen(m_vt);
         vterm_screen_enable_altscreen(m_screen, 1);
         vterm_screen_reset(m_screen, 1);
+        // As the mirror does: a character written and erased, without which libvterm
+        // loops for ever on a REP that comes first.
+        write(" \x1b[H\x1b[X");
     }
     ~Terminal() { vterm_free(m_vt); }
     Terminal(const Terminal&) = delete;

@@ -35,6 +35,11 @@ ScreenMirror::ScreenMirror(TerminalSize size, bool utf8) : m_size(size), m_utf8(
     vterm_screen_set_callbacks(m_screen, &callbacks, this);
     vterm_screen_enable_altscreen(m_screen, 1);
     vterm_screen_reset(m_screen, 1);
+    // libvterm repeats the last character written for REP (CSI b), and loops for ever
+    // when none has been written since it was made: one is written and erased again
+    // at once, which leaves the screen, the cursor and the pen as they were.
+    constexpr std::string_view first_character = " \x1b[H\x1b[X";
+    vterm_input_write(m_vterm, first_character.data(), first_character.size());
 }
 
 ScreenMirror::~ScreenMirror() { vterm_free(m_vterm); }

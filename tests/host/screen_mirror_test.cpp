@@ -110,4 +110,26 @@ TEST(ScreenMirror, FedLateAndInPiecesEqualsFedAtOnce) {
     }
 }
 
+// A program whose output starts with a REP (CSI b) before any character: libvterm
+// alone loops for ever on it. The mirror takes it, and a fresh one shows no trace of
+// what keeps it from looping.
+TEST(ScreenMirror, TakesARepeatBeforeAnyCharacter) {
+    VTerm* reference = vterm_new(size.rows, size.columns);
+    vterm_set_utf8(reference, 1);
+    vterm_screen_enable_altscreen(vterm_obtain_screen(reference), 1);
+    vterm_screen_reset(vterm_obtain_screen(reference), 1);
+    host::ScreenMirror fresh(size, true);
+    expect_same_screen(fresh, reference);
+    vterm_free(reference);
+
+    host::ScreenMirror mirror(size, true);
+    const std::string output = "\x1b[5bx";
+    mirror.append({reinterpret_cast<const std::uint8_t*>(output.data()), output.size()}, {true, true, false});
+    mirror.catch_up();
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(vterm_obtain_state(mirror.vterm()), &cursor);
+    EXPECT_EQ(cursor.row, 0);
+    EXPECT_GE(cursor.col, 1);  // past the x
+}
+
 }  // namespace
