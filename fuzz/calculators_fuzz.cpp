@@ -12,7 +12,6 @@
 #include "formula/formula_state.hpp"
 #include "program_harness.hpp"
 #include "programmer/entry_modes.hpp"
-#include "screen/popup.hpp"
 
 namespace {
 

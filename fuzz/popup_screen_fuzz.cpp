@@ -13,6 +13,7 @@
 
 #include <vterm.h>
 
+#include "host/csi_argument_limit.hpp"
 #include "host/null_source.hpp"
 #include "host/output_scanner.hpp"
 #include "host/popup_screen.hpp"
@@ -42,7 +43,12 @@ public:
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    void write(std::string_view bytes) { vterm_input_write(m_vt, bytes.data(), bytes.size()); }
+    // What the mirror leaves out for libvterm's sake is left out here too.
+    void write(std::string_view bytes) {
+        for (char c : bytes) {
+            if (m_argument_limit.keep(static_cast<std::uint8_t>(c))) vterm_input_write(m_vt, &c, 1);
+        }
+    }
     VTerm* vterm() const { return m_vt; }
     VTermScreenCell cell(int column, int row) const { return cell_of(m_screen, column, row); }
 
@@ -55,6 +61,7 @@ public:
 private:
     VTerm* m_vt;
     VTermScreen* m_screen;
+    host::CsiArgumentLimit m_argument_limit{true};
 };
 
 // What a cell shows. An erased cell shows only its background (the foreground too,

@@ -132,4 +132,37 @@ TEST(ScreenMirror, TakesARepeatBeforeAnyCharacter) {
     EXPECT_GE(cursor.col, 1);  // past the x
 }
 
+// libvterm writes past its argument array on a control sequence of more than 16
+// arguments, which real programs send (colours in colon form for fore- and
+// background and underline); the mirror gives it the first 16 and goes on.
+TEST(ScreenMirror, TakesControlSequencesOfManyArguments) {
+    struct Case {
+        const char* what;
+        std::string output;
+        VTermPos x;                 // where the X lands
+        int red, green, blue;       // its foreground
+    };
+    const Case cases[] = {
+        {"SGR in colon form", "\x1b[38:2:59:66:97;48:2:36:40:59;58:2:224:175:104;4:3mX", {0, 0}, 59, 66, 97},
+        {"a cursor move padded with empty arguments", "\x1b[3;5" + std::string(40, ';') + "HX", {2, 4}, -1, 0, 0},
+        {"many long arguments, and one more sequence", "\x1b[" + std::string(30, '1') + std::string(30, ';') +
+                                                           "m\x1b[2;3HX", {1, 2}, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::ScreenMirror mirror(size, true);
+        mirror.append({reinterpret_cast<const std::uint8_t*>(c.output.data()), c.output.size()}, {true, true, false});
+        mirror.catch_up();
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(mirror.screen(), c.x, &cell);
+        EXPECT_EQ(cell.chars[0], static_cast<std::uint32_t>('X'));
+        if (c.red >= 0) {
+            ASSERT_TRUE(VTERM_COLOR_IS_RGB(&cell.fg));
+            EXPECT_EQ(cell.fg.rgb.red, c.red);
+            EXPECT_EQ(cell.fg.rgb.green, c.green);
+            EXPECT_EQ(cell.fg.rgb.blue, c.blue);
+        }
+    }
+}
+
 }  // namespace
