@@ -43,11 +43,14 @@ public:
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    // What the mirror leaves out for libvterm's sake is left out here too.
+    // As the mirror writes to its libvterm: what it leaves out for libvterm's sake
+    // is left out here too, and the runs are the same (libvterm draws a line-drawing
+    // character after a combining one differently in one write and in two).
     void write(std::string_view bytes) {
-        for (char c : bytes) {
-            if (m_argument_limit.keep(static_cast<std::uint8_t>(c))) vterm_input_write(m_vt, &c, 1);
-        }
+        host::write_within_limit(m_argument_limit, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
+                                 [this](std::span<const std::uint8_t> run) {
+                                     vterm_input_write(m_vt, reinterpret_cast<const char*>(run.data()), run.size());
+                                 });
     }
     VTerm* vterm() const { return m_vt; }
     VTermScreenCell cell(int column, int row) const { return cell_of(m_screen, column, row); }

@@ -2,7 +2,9 @@
 // of its argument array when a control sequence (CSI) has more than 16 arguments,
 // and so a sequence keeps its first 16 here, with its intermediates and final byte.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace host {
 
@@ -50,5 +52,17 @@ private:
     int m_separators = 0;
     bool m_dropping = false;
 };
+
+// Hands write() the runs of the output that libvterm may have, in order.
+template <class Write>
+void write_within_limit(CsiArgumentLimit& limit, std::span<const std::uint8_t> bytes, Write write) {
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (limit.keep(bytes[i])) continue;
+        write(bytes.subspan(run, i - run));
+        run = i + 1;
+    }
+    write(bytes.subspan(run));
+}
 
 }  // namespace host

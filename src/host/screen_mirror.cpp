@@ -57,14 +57,9 @@ int ScreenMirror::set_property(int property, void* value, void* self) {
 
 void ScreenMirror::feed(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return;
-    // The bytes libvterm may have, in runs between those it may not.
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (m_argument_limit.keep(bytes[i])) continue;
-        vterm_input_write(m_vterm, reinterpret_cast<const char*>(bytes.data() + run), i - run);
-        run = i + 1;
-    }
-    vterm_input_write(m_vterm, reinterpret_cast<const char*>(bytes.data() + run), bytes.size() - run);
+    write_within_limit(m_argument_limit, bytes, [this](std::span<const std::uint8_t> run) {
+        vterm_input_write(m_vterm, reinterpret_cast<const char*>(run.data()), run.size());
+    });
     m_fed_bytes += bytes.size();
 }
 
