@@ -13,9 +13,16 @@ constexpr std::uint8_t substitute = 0x1A;
 constexpr std::uint8_t bel = 0x07;
 constexpr std::uint8_t shift_out = 0x0E;
 constexpr std::uint8_t shift_in = 0x0F;
+constexpr std::uint8_t del = 0x7F;
 constexpr int parameter_limit = 99999;
 
 bool space_like(std::uint8_t b) { return b == '\r' || b == '\t' || b == 0x08 || b == bel; }
+
+// A C0 control acts wherever it comes: SO and SI switch the character set in use.
+OutputScanner::Mark act_on_control(std::uint8_t b, OutputScanner::Modes& modes) {
+    if (b == shift_out || b == shift_in) modes.shift_out = b == shift_out;
+    return space_like(b) ? OutputScanner::Mark::Glyph : OutputScanner::Mark::Other;
+}
 }  // namespace
 
 void OutputScanner::reset() {
@@ -99,6 +106,16 @@ OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
         m_state = State::Ground;
         return Mark::Other;
     }
+    // Inside an escape or control sequence, as terminals parse one: ESC starts it
+    // again, NUL and DEL are dropped, any other control acts and the sequence goes on.
+    if (m_state == State::Escape || m_state == State::EscapeIntermediate || m_state == State::Csi) {
+        if (b == esc) {
+            m_state = State::Escape;
+            return Mark::Inside;
+        }
+        if (b == 0x00 || b == del) return Mark::Inside;
+        if (b < 0x20) return act_on_control(b, m_modes) == Mark::Glyph ? Mark::Inside : Mark::Other;
+    }
     switch (m_state) {
     case State::Ground:
         if (b >= 0x20 && b < 0x7F) return Mark::Glyph;
@@ -114,8 +131,7 @@ OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
             return Mark::Inside;
         }
         if (b >= 0xA0) return Mark::Glyph;  // an 8-bit character
-        if (b == shift_out || b == shift_in) m_modes.shift_out = b == shift_out;
-        return space_like(b) ? Mark::Glyph : Mark::Other;
+        return act_on_control(b, m_modes);
     case State::Utf8:
         if ((b & 0xC0) == 0x80) {
             if (--m_utf8_left == 0) m_state = State::Ground;
@@ -127,10 +143,6 @@ OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
     case State::Escape: return escape_byte(b);
     case State::EscapeIntermediate:
         if (b >= 0x20 && b <= 0x2F) return Mark::Inside;
-        if (b == esc) {
-            m_state = State::Escape;
-            return Mark::Inside;
-        }
         if (m_intermediate == '(') m_modes.g0 = b;
         if (m_intermediate == ')') m_modes.g1 = b;
         m_state = State::Ground;
@@ -157,11 +169,7 @@ OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
             return Mark::Inside;
         }
         if (b >= 0x40 && b <= 0x7E) return end_csi(b);
-        if (b == esc) {
-            m_state = State::Escape;
-            return Mark::Inside;
-        }
-        return Mark::Inside;  // a control inside a sequence acts and the sequence goes on
+        return Mark::Inside;
     case State::String:
         if (b == esc) {
             m_state = State::StringEscape;

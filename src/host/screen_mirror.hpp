@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "host/csi_argument_limit.hpp"
 #include "host/terminal_size.hpp"
 
 struct VTerm;
@@ -53,6 +54,7 @@ public:
 
 private:
     void feed(std::span<const std::uint8_t> bytes);
+    void write_to_vterm(std::span<const std::uint8_t> bytes);  // in UTF-8, whatever the locale
     bool compact();
     static int set_property(int property, void* value, void* self);
 
@@ -60,6 +62,7 @@ private:
     VTermScreen* m_screen = nullptr;
     TerminalSize m_size;
     bool m_utf8;
+    CsiArgumentLimit m_argument_limit{m_utf8};
     bool m_alternate_screen = false;
     bool m_cursor_visible = true;
     // Cutting the backlog short is sound only when it starts and ends between two

@@ -94,6 +94,57 @@ TEST(ScreenMirror, FedLateAndInPiecesEqualsFedAtOnce) {
     }
 }
 
+// A program whose output starts with a REP (CSI b) before any character: libvterm
+// alone loops for ever on it. The mirror takes it, and a fresh one shows no trace of
+// what keeps it from looping.
+TEST(ScreenMirror, TakesARepeatBeforeAnyCharacter) {
+    host_testing::ReferenceTerminal reference(size.columns, size.rows);
+    host::ScreenMirror fresh(size, true);
+    expect_same_screen(fresh, reference);
+
+    host::ScreenMirror mirror(size, true);
+    const std::string output = "\x1b[5bx";
+    mirror.append({reinterpret_cast<const std::uint8_t*>(output.data()), output.size()}, {true, true, false});
+    mirror.catch_up();
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(vterm_obtain_state(mirror.vterm()), &cursor);
+    EXPECT_EQ(cursor.row, 0);
+    EXPECT_GE(cursor.col, 1);  // past the x
+}
+
+// libvterm writes past its argument array on a control sequence of more than 16
+// arguments, which real programs send (colours in colon form for fore- and
+// background and underline); the mirror gives it the first 16 and goes on.
+TEST(ScreenMirror, TakesControlSequencesOfManyArguments) {
+    struct Case {
+        const char* what;
+        std::string output;
+        VTermPos x;                 // where the X lands
+        int red, green, blue;       // its foreground
+    };
+    const Case cases[] = {
+        {"SGR in colon form", "\x1b[38:2:59:66:97;48:2:36:40:59;58:2:224:175:104;4:3mX", {0, 0}, 59, 66, 97},
+        {"a cursor move padded with empty arguments", "\x1b[3;5" + std::string(40, ';') + "HX", {2, 4}, -1, 0, 0},
+        {"many long arguments, and one more sequence", "\x1b[" + std::string(30, '1') + std::string(30, ';') +
+                                                           "m\x1b[2;3HX", {1, 2}, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::ScreenMirror mirror(size, true);
+        mirror.append({reinterpret_cast<const std::uint8_t*>(c.output.data()), c.output.size()}, {true, true, false});
+        mirror.catch_up();
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(mirror.screen(), c.x, &cell);
+        EXPECT_EQ(cell.chars[0], static_cast<std::uint32_t>('X'));
+        if (c.red >= 0) {
+            ASSERT_TRUE(VTERM_COLOR_IS_RGB(&cell.fg));
+            EXPECT_EQ(cell.fg.rgb.red, c.red);
+            EXPECT_EQ(cell.fg.rgb.green, c.green);
+            EXPECT_EQ(cell.fg.rgb.blue, c.blue);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
