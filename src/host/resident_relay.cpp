@@ -198,8 +198,10 @@ void ResidentRelay::process_input(pc::Machine& pc) {
                 render_popup(pc);
                 continue;
             }
-            if (into_window && piece.kind == InputKind::Mouse) {
-                // A click on the open window is no click on the program under it.
+            if (into_window && (piece.kind == InputKind::Mouse || piece.kind == InputKind::Other)) {
+                // A click on the open window is no click on the program under it, and
+                // a key the window does not know (a function key, a key's release
+                // in the kitty protocol) was typed to the window, not to the program.
                 take_input(piece.byte_count);
                 continue;
             }

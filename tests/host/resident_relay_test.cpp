@@ -247,7 +247,8 @@ TEST(RelayInput, APasteIntoTheWindowIsTypedWithoutItsLineEnds) {
 
 namespace {
 
-// Replies wait for the window to close; a click on the window reaches no one.
+// Replies wait for the window to close; a click on the window, or the release of
+// a key typed to it, reaches no one.
 TEST(RelayInput, WhileTheWindowIsOpenRepliesWaitAndClicksAreDropped) {
     std::string file = temporary_path("relay-held-");
     const std::string reply = "\x1b[?64;1c";
@@ -256,7 +257,7 @@ TEST(RelayInput, WhileTheWindowIsOpenRepliesWaitAndClicksAreDropped) {
     run.start();
     run.terminal().type("\x1b" "1");
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    run.terminal().type("\x1b[<0;30;8M\x1b[<0;30;8m" + reply + "\x1b[M !!");
+    run.terminal().type("\x1b[<0;30;8M\x1b[<0;30;8m" + reply + "\x1b[M !!\x1b[49;3:3u");  // the last: a release
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     run.terminal().type("\x1b");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
