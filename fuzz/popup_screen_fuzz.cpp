@@ -207,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < header) return 0;
     const host::ColourMode mode = (data[0] & 1) != 0 ? host::ColourMode::TrueColour : host::ColourMode::Palette16;
     // The sizes a pop-up opens in.
-    const host::TerminalSize terminal_size{host::min_columns + data[1] % 121, host::popup_min_rows + data[2] % 37};
+    const host::TerminalSize terminal_size{host::min_columns + data[1] % 121, host::min_rows + data[2] % 37};
     const std::size_t output_size = std::min<std::size_t>(4u * data[3], size - header);
     const int text_columns = host::text_columns_for(terminal_size.columns);
 
@@ -218,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     host_testing::NullSource none;
     pc::Machine pc(none, text_columns);
-    host::PopupScreen popup(mode);
+    host::PopupScreen popup(mode, host::GlyphSet::Utf8);
     popup.project(pc, mirror);
     std::vector<Cell> projection;
     for (int row = 0; row < pc::text_rows; ++row) {

@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    host::Renderer renderer(mode, terminal);
+    host::Renderer renderer(mode, host::GlyphSet::Utf8, terminal);
     Terminal vt(terminal);
     const auto frame = [&] {
         vt.write(renderer.render(pc));

@@ -36,7 +36,7 @@ inline int cga_colour(const VTermColor& c, host::ColourMode mode, int count) {
 inline void require_text_cell(const VTermScreenCell& cell, std::uint8_t character, std::uint8_t attribute,
                               host::ColourMode mode) {
     constexpr std::uint8_t blink_bit = 0x80;
-    require(cell.chars[0] == code_point_of(host::cp437_glyph(character)) && cell.chars[1] == 0);
+    require(cell.chars[0] == code_point_of(host::cp437_glyph(character, host::GlyphSet::Utf8)) && cell.chars[1] == 0);
     require(cell.width == 1);
     require(cga_colour(cell.fg, mode, 16) == (attribute & 0x0F));
     require(cga_colour(cell.bg, mode, 8) == ((attribute >> 4) & 0x07));
