@@ -260,9 +260,12 @@ def describe_cell(cells, row, column):
 
 
 def first_difference(cells, expected, skip=()):
-    """Where two screens first differ, outside the cells `skip` holds: (row, column) or None."""
+    """Where two screens first differ, outside the cells `skip` holds: (row, column) or None.
+    The right half of a wide character shows the left half's pen: its own is not compared."""
     for i, (a, b) in enumerate(zip(cells, expected)):
         if a != b and divmod(i, COLS) not in skip:
+            if cell_char(a) == WIDE_CONTINUATION and cell_char(b) == WIDE_CONTINUATION:
+                continue
             return divmod(i, COLS)
     return None
 

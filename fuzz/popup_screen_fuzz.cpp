@@ -5,6 +5,7 @@
 // the mirror again, cursor and pen included, and the program's next output lands
 // on both alike.
 #include <algorithm>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -67,13 +68,15 @@ private:
     host::CsiArgumentLimit m_argument_limit{true};
 };
 
-// What a cell shows. An erased cell shows only its background (the foreground too,
-// reversed), the right half of a wide character the left half's rendition: the
-// rest of the pen that libvterm keeps in them is not seen.
+// What cell a shows against the program's cell b. An erased cell shows only its
+// background (the foreground too, reversed): the rest of the pen that libvterm
+// keeps in it is not seen. Widths are not compared, and a right half matches a
+// right half or a blank: libvterm keeps the right half of a wide character written
+// over by a narrow one, and counts that one as wide.
 bool same_cell(const VTermScreenCell& a, const VTermScreenCell& b) {
-    if (a.chars[0] == wide_continuation || b.chars[0] == wide_continuation) return a.chars[0] == b.chars[0];
-    if (a.chars[0] != b.chars[0] || a.width != b.width || a.attrs.reverse != b.attrs.reverse ||
-        !vterm_color_is_equal(&a.bg, &b.bg)) {
+    if (b.chars[0] == wide_continuation) return a.chars[0] == wide_continuation || a.chars[0] == 0;
+    if (a.chars[0] == wide_continuation) return false;
+    if (a.chars[0] != b.chars[0] || a.attrs.reverse != b.attrs.reverse || !vterm_color_is_equal(&a.bg, &b.bg)) {
         return false;
     }
     if (a.chars[0] == 0) return !a.attrs.reverse || vterm_color_is_equal(&a.fg, &b.fg);
@@ -159,6 +162,12 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// The right half of a double-width line, which no terminal shows.
+bool hidden(const host::ScreenMirror& mirror, int column, int row) {
+    return vterm_state_get_lineinfo(vterm_obtain_state(mirror.vterm()), row)->doublewidth &&
+           column >= mirror.size().columns / 2;
+}
+
 // While the pop-up is open: a cell text memory changed shows it, any other the
 // program's, but for a wide character that the window cuts in two.
 void check_open(const pc::Machine& pc, const std::vector<Cell>& projection, int text_columns,
@@ -171,14 +180,19 @@ void check_open(const pc::Machine& pc, const std::vector<Cell>& projection, int 
     };
     for (int row = 0; row < size.rows; ++row) {
         for (int column = 0; column < size.columns; ++column) {
-            const VTermScreenCell shown = terminal.cell(column, row);
+            VTermScreenCell shown = terminal.cell(column, row);
+            const VTermScreenCell program = Terminal::cell_of(mirror.screen(), column, row);
+            const bool wide = program.width == 2 || program.chars[0] == wide_continuation;
             if (changed(column, row)) {
+                // Over the left half of a wide character libvterm keeps the right half,
+                // and counts the glyph written there as wide.
+                if (wide) shown.width = 1;
                 fuzzing::require_text_cell(shown, pc.cell_character(column, row), pc.cell_attribute(column, row), mode);
                 continue;
             }
-            const VTermScreenCell program = Terminal::cell_of(mirror.screen(), column, row);
-            const bool wide = program.width == 2 || program.chars[0] == wide_continuation;
+            if (hidden(mirror, column, row)) continue;
             if (wide && (changed(column - 1, row) || changed(column + 1, row))) continue;
+            if (!same_cell(shown, program)) fprintf(stderr, "open %d,%d shown %x w%d prog %x w%d\n", column, row, shown.chars[0], shown.width, program.chars[0], program.width);
             require(same_cell(shown, program));
         }
     }
@@ -188,6 +202,8 @@ void check_closed(const host::ScreenMirror& mirror, const Terminal& terminal) {
     const host::TerminalSize size = mirror.size();
     for (int row = 0; row < size.rows; ++row) {
         for (int column = 0; column < size.columns; ++column) {
+            if (hidden(mirror, column, row)) continue;
+            { auto a = terminal.cell(column, row); auto b = Terminal::cell_of(mirror.screen(), column, row); if (!same_cell(a,b)) fprintf(stderr, "closed %d,%d shown %x w%d prog %x w%d fg %d %d bg %d %d\n", column, row, a.chars[0], a.width, b.chars[0], b.width, a.fg.type, b.fg.type, a.bg.type,b.bg.type); }
             require(same_cell(terminal.cell(column, row), Terminal::cell_of(mirror.screen(), column, row)));
         }
     }

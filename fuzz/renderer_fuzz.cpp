@@ -1,7 +1,8 @@
 // Fuzzes the renderer: text memory written at random, frame after frame, at random
 // terminal and text sizes in both colour modes. Each frame's output goes to a
 // terminal emulator of the terminal's size, whose every cell must then show text
-// memory: the CP437 character's glyph in the attribute's colours, blank past it.
+// memory: the CP437 character's glyph in the attribute's colours, blank past it;
+// after a resize below the calculator's size, the notice alone.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,20 @@ public:
         m_size = size;
     }
     void write(std::string_view bytes) { vterm_input_write(m_vt.get(), bytes.data(), bytes.size()); }
+
+    // The notice alone on the top line, the rest blank.
+    void check_notice() const {
+        const std::string_view notice = host::too_small_notice;
+        for (int row = 0; row < m_size.rows; ++row) {
+            for (int column = 0; column < m_size.columns; ++column) {
+                VTermScreenCell cell;
+                require(vterm_screen_get_cell(m_screen, {row, column}, &cell) == 1);
+                const bool in_notice = row == 0 && static_cast<std::size_t>(column) < notice.size();
+                const std::uint32_t expected = in_notice ? static_cast<std::uint8_t>(notice[static_cast<std::size_t>(column)]) : 0;
+                require(cell.chars[0] == expected);
+            }
+        }
+    }
 
     // Every cell of the terminal against text memory.
     void check(const pc::Machine& pc, host::ColourMode mode) const {
@@ -101,9 +116,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     host::Renderer renderer(mode, host::GlyphSet::Utf8, terminal);
     Terminal vt(terminal);
+    // The first size is drawn whatever it is; a later one too small shows the notice.
+    bool notice = false;
     const auto frame = [&] {
         vt.write(renderer.render(pc));
-        vt.check(pc, mode);
+        if (notice) {
+            vt.check_notice();
+        } else {
+            vt.check(pc, mode);
+        }
     };
     frame();
     std::size_t i = header;
@@ -116,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 terminal = terminal_size(data[i - 2], data[i - 3] & 0x3F);
                 renderer.set_terminal_size(terminal);
                 vt.resize(terminal);
+                notice = !host::fits_calculator(terminal);
                 if ((data[i - 3] & 0x40) != 0) {
                     pc.set_column_count(static_cast<std::uint8_t>(host::text_columns_for(terminal.columns)));
                 }

@@ -115,6 +115,9 @@ OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
         }
         if (b == 0x00 || b == del) return Mark::Inside;
         if (b < 0x20) return act_on_control(b, m_modes) == Mark::Glyph ? Mark::Inside : Mark::Other;
+        // A byte of no escape sequence is passed over; one of no control sequence
+        // ends it unfinished, and is dropped.
+        if (b >= 0x80 && m_state != State::Csi) return Mark::Inside;
     }
     switch (m_state) {
     case State::Ground:
@@ -142,12 +145,29 @@ OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
         return step(b);
     case State::Escape: return escape_byte(b);
     case State::EscapeIntermediate:
-        if (b >= 0x20 && b <= 0x2F) return Mark::Inside;
-        if (m_intermediate == '(') m_modes.g0 = b;
-        if (m_intermediate == ')') m_modes.g1 = b;
+        if (b >= 0x20 && b <= 0x2F) {
+            m_intermediate = 0;  // two intermediates: no designation of a set
+            return Mark::Inside;
+        }
+        // The sets the terminal is taken to know: the line-drawing set, UK and ASCII;
+        // it keeps the set it has for any other.
+        if (b == '0' || b == 'A' || b == 'B') {
+            if (m_intermediate == '(') m_modes.g0 = b;
+            if (m_intermediate == ')') m_modes.g1 = b;
+        }
         m_state = State::Ground;
         return Mark::Other;
     case State::Csi:
+        // The order is private marker, parameters, intermediates, final byte: a byte
+        // out of that order ends the sequence unfinished.
+        if (b >= 0x3C && b <= 0x3F && !m_parameter_seen && m_parameter_count == 0 && m_intermediate == 0) {
+            m_private = b;
+            return Mark::Inside;
+        }
+        if (m_intermediate != 0 && !(b >= 0x20 && b <= 0x2F) && !(b >= 0x40 && b <= 0x7E)) {
+            m_state = State::Ground;
+            return Mark::Other;
+        }
         if (b >= '0' && b <= '9') {
             if (m_parameter_count < max_parameters) {
                 int& p = m_parameters[m_parameter_count];
@@ -160,16 +180,13 @@ OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
             if (++m_parameter_count < max_parameters) m_parameters[m_parameter_count] = 0;
             return Mark::Inside;
         }
-        if (b >= 0x3C && b <= 0x3F) {
-            m_private = b;
-            return Mark::Inside;
-        }
         if (b >= 0x20 && b <= 0x2F) {
             m_intermediate = b;
             return Mark::Inside;
         }
         if (b >= 0x40 && b <= 0x7E) return end_csi(b);
-        return Mark::Inside;
+        m_state = State::Ground;
+        return Mark::Other;
     case State::String:
         if (b == esc) {
             m_state = State::StringEscape;

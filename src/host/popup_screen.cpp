@@ -37,6 +37,11 @@ std::uint8_t pc_attribute(VTermScreen* screen, const VTermScreenCell& cell) {
     return static_cast<std::uint8_t>(background << 4 | foreground);
 }
 
+// A cell's own reverse video, which libvterm reports with the screen's folded in.
+bool pen_reverse(const ScreenMirror& mirror, const VTermScreenCell& cell) {
+    return (cell.attrs.reverse != 0) != mirror.screen_reversed();
+}
+
 std::size_t utf8(char32_t c, char* out) {
     if (c < 0x80) {
         out[0] = static_cast<char>(c);
@@ -101,6 +106,7 @@ void PopupScreen::project(pc::Machine& pc, ScreenMirror& mirror) {
         }
     }
     m_drawn.reset();
+    m_made_single.reset();
     m_active = true;
 }
 
@@ -188,7 +194,7 @@ void PopupScreen::paint_from_mirror(const ScreenMirror& mirror, int column, int 
     int width = std::max(1, static_cast<int>(cell.width));
     bool covers_window = width == 2 && column + 1 < columns && m_drawn[static_cast<std::size_t>(row * columns + column + 1)];
     move_to(column, row);
-    append_pen({cell.attrs.bold != 0, cell.attrs.italic != 0, cell.attrs.blink != 0, cell.attrs.reverse != 0,
+    append_pen({cell.attrs.bold != 0, cell.attrs.italic != 0, cell.attrs.blink != 0, pen_reverse(mirror, cell),
                 cell.attrs.strike != 0, static_cast<int>(cell.attrs.underline), cell.fg, cell.bg});
     m_attribute = -1;
     char bytes[4];
@@ -202,6 +208,11 @@ void PopupScreen::paint_from_mirror(const ScreenMirror& mirror, int column, int 
         m_cursor_column = -1;
         return;
     } else {
+        // libvterm keeps the right half of a wide character that a narrow one was
+        // written over, and counts the narrow one as wide: both cells are erased
+        // first, so the right half is blank if the character proves narrow, as a
+        // terminal leaves it.
+        if (width == 2) append("\x1b[2X");
         for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
             if (m_glyphs == GlyphSet::Utf8) {
                 append({bytes, utf8(cell.chars[i], bytes)});
@@ -210,7 +221,8 @@ void PopupScreen::paint_from_mirror(const ScreenMirror& mirror, int column, int 
             }
         }
     }
-    m_cursor_column = column + width;
+    // After a "wide" one the terminal's cursor is one or two cells on: unknown.
+    m_cursor_column = width == 1 ? column + 1 : -1;
     if (m_cursor_column >= mirror.size().columns) m_cursor_row = -1;  // the terminal waits to wrap
 }
 
@@ -248,18 +260,39 @@ void PopupScreen::end_drawing(const ScreenMirror& mirror, const OutputScanner::M
     if (mirror.cursor_visible()) append("\x1b[?25h");
 }
 
-// A line the window has left: erased whole and painted again from the mirror,
-// so that the terminal holds the very cells it had, written and erased alike.
+// A double-width or double-height line shows only the left half of its columns:
+// while the window is drawn on it, it is made single-width, so that each of the
+// window's cells lands where text memory has it.
+void PopupScreen::make_line_single(const ScreenMirror& mirror, int row) {
+    if (m_made_single.test(static_cast<std::size_t>(row))) return;
+    if (!vterm_state_get_lineinfo(vterm_obtain_state(mirror.vterm()), row)->doublewidth) return;
+    move_to(0, row);
+    append("\x1b#5");
+    m_cursor_column = -1;
+    m_made_single.set(static_cast<std::size_t>(row));
+}
+
+// A line the window has left: erased whole, given its width and height again, and
+// painted again from the mirror, so that the terminal holds the very cells it had,
+// written and erased alike.
 void PopupScreen::repaint_line(const ScreenMirror& mirror, int row) {
     move_to(0, row);
     append("\x1b[0m\x1b[2K");
     m_attribute = -1;
     m_pen_known = false;
+    const VTermLineInfo line = *vterm_state_get_lineinfo(vterm_obtain_state(mirror.vterm()), row);
+    if (line.doubleheight != 0) {
+        append(line.doubleheight == 1 ? "\x1b#3" : "\x1b#4");
+    } else if (line.doublewidth) {
+        append("\x1b#6");
+    }
+    if (row < rows) m_made_single.reset(static_cast<std::size_t>(row));
+    const int shown_columns = line.doublewidth ? mirror.size().columns / 2 : mirror.size().columns;
     VTermScreen* screen = mirror.screen();
-    for (int column = 0; column < mirror.size().columns; ++column) {
+    for (int column = 0; column < shown_columns; ++column) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen, {row, column}, &cell);
-        bool plain_erased = cell.chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && !cell.attrs.reverse;
+        bool plain_erased = cell.chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && !pen_reverse(mirror, cell);
         if (cell.chars[0] == wide_continuation || plain_erased) continue;
         paint_from_mirror(mirror, column, row);
     }
@@ -303,9 +336,12 @@ std::string_view PopupScreen::render(const pc::Machine& pc, ScreenMirror& mirror
                 if (visible && (!m_drawn[i] || m_shown[i] != memory || m_repaint_all)) {
                     if (!drawing) begin_drawing(modes);
                     drawing = true;
+                    make_line_single(mirror, row);
                     move_to(column, row);
                     if (memory.attribute != m_attribute) {
                         append(sgr_sequence(memory.attribute, m_mode));
+                        // On a screen shown reversed the window is drawn reversed: shown as it is.
+                        if (mirror.screen_reversed()) append("\x1b[7m");
                         m_attribute = memory.attribute;
                         m_pen_known = false;
                     }

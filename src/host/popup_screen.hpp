@@ -66,6 +66,7 @@ private:
     void move_to(int column, int row);
     void paint_from_mirror(const ScreenMirror& mirror, int column, int row);
     void repaint_line(const ScreenMirror& mirror, int row);
+    void make_line_single(const ScreenMirror& mirror, int row);
     void begin_drawing(const OutputScanner::Modes& modes);
     void end_drawing(const ScreenMirror& mirror, const OutputScanner::Modes& modes);
 
@@ -77,6 +78,7 @@ private:
     std::array<Cell, rows * columns> m_projection{};
     std::array<Cell, rows * columns> m_shown{};
     std::bitset<rows * columns> m_drawn;  // showing text memory, not the program's cell
+    std::bitset<rows> m_made_single;      // double-width lines shown single under the window
     int m_cursor_column = -1;             // where our drawing left the cursor; -1 unknown
     int m_cursor_row = -1;
     int m_attribute = -1;                 // the SGR our drawing left; -1 unknown

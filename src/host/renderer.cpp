@@ -13,8 +13,6 @@ namespace host {
 
 namespace {
 constexpr std::string_view clear_screen = "\x1b[0m\x1b[2J";  // plain colours first: 2J fills with them
-constexpr std::string_view too_small_notice = "terminal too small: 80x24 needed";
-static_assert(min_columns == 80 && min_rows == 24, "the notice names the smallest size");
 }  // namespace
 
 void Renderer::set_terminal_size(TerminalSize size) {

@@ -17,6 +17,10 @@
 
 namespace host {
 
+// Shown on the top line, alone, while the terminal is smaller than the calculator.
+inline constexpr std::string_view too_small_notice = "terminal too small: 80x24 needed";
+static_assert(min_columns == 80 && min_rows == 24, "the notice names the smallest size");
+
 class Renderer {
 public:
     Renderer(ColourMode mode, GlyphSet glyphs, TerminalSize size) : m_mode(mode), m_glyphs(glyphs), m_terminal(size) {}

@@ -52,6 +52,7 @@ int ScreenMirror::set_property(int property, void* value, void* self) {
     switch (property) {
     case VTERM_PROP_ALTSCREEN: mirror->m_alternate_screen = v->boolean; break;
     case VTERM_PROP_CURSORVISIBLE: mirror->m_cursor_visible = v->boolean; break;
+    case VTERM_PROP_REVERSE: mirror->m_screen_reversed = v->boolean; break;
     default: break;
     }
     return 1;

@@ -45,6 +45,9 @@ public:
     VTerm* vterm() const { return m_vterm; }
     bool alternate_screen() const { return m_alternate_screen; }
     bool cursor_visible() const { return m_cursor_visible; }
+    // DECSCNM: the whole screen shown in reverse video. libvterm's cells report
+    // reverse as shown, this folded in.
+    bool screen_reversed() const { return m_screen_reversed; }
 
     // The bytes fed to libvterm in all (for benchmarks and tests).
     std::uint64_t fed_bytes() const { return m_fed_bytes; }
@@ -65,6 +68,7 @@ private:
     CsiArgumentLimit m_argument_limit{m_utf8};
     bool m_alternate_screen = false;
     bool m_cursor_visible = true;
+    bool m_screen_reversed = false;
     // Cutting the backlog short is sound only when it starts and ends between two
     // pieces and scrolls the whole screen.
     bool m_compactable = true;

@@ -1,4 +1,4 @@
-// The character-set modes the scanner follows in a program's output, as a terminal
+// The modes the scanner follows in a program's output, as a terminal
 // parses it: what a pop-up drawing over the program must put aside and back.
 #include "host/output_scanner.hpp"
 
@@ -8,11 +8,12 @@
 
 namespace {
 
-TEST(OutputScanner, FollowsCharacterSetsThroughBrokenAndInterruptedSequences) {
+TEST(OutputScanner, FollowsModesThroughBrokenAndInterruptedSequences) {
     struct Case {
         std::string_view output;
         char g0;
         bool shift_out;
+        bool origin = false;
     };
     const Case cases[] = {
         {"\x1b(0", '0', false},
@@ -24,6 +25,15 @@ TEST(OutputScanner, FollowsCharacterSetsThroughBrokenAndInterruptedSequences) {
         {"\x0e\x1b[2\x0f" "A", 'B', false},     // SI inside a CSI
         {std::string_view("\x1b(\x7f\x00" "0", 5), '0', false},  // DEL and NUL are dropped
         {"\x1b(\x18" "0", 'B', false},          // CAN ends it: the 0 is a character
+        {"\x1b\xd1\xd1(0", '0', false},          // a byte of no escape sequence is passed over
+        {"\x1b(\xe6\xbc\xa2" "0", '0', false},
+        {"\x1b(0\x1b(5", '0', false},           // a set the terminal does not know: it keeps its own
+        {"\x1b(%5", 'B', false},                // two intermediates: no designation
+        {"\x1b[1\xd1(0", 'B', false},           // a byte of no control sequence ends it: text follows
+        {"\x1b[?6h", 'B', false, true},
+        {"\x1b[?6\xd1h", 'B', false, false},
+        {"\x1b[?6 1h", 'B', false, false},       // a parameter after an intermediate
+        {"\x1b[6?h", 'B', false, false},         // a private marker after a parameter
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.output)));
@@ -33,6 +43,7 @@ TEST(OutputScanner, FollowsCharacterSetsThroughBrokenAndInterruptedSequences) {
         EXPECT_TRUE(scanner.at_ground());
         EXPECT_EQ(scanner.modes().g0, c.g0);
         EXPECT_EQ(scanner.modes().shift_out, c.shift_out);
+        EXPECT_EQ(scanner.modes().origin, c.origin);
     }
 }
 

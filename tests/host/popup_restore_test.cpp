@@ -78,6 +78,9 @@ TEST(PopupRestore, TheProgramsScreenCursorAndPenComeBack) {
          "\x1b[H\x1b[2J" + lines_of_colour() + saved_cursor_then_pen},
         {"the alternate screen, a hidden cursor and a scroll region",
          "\x1b[?1049h\x1b[H\x1b[2J\x1b[?25l" + lines_of_colour() + "\x1b[3;20r" + saved_cursor_then_pen},
+        {"a double-width line and a double-height pair under the window",
+         "\x1b[H\x1b[2J" + lines_of_colour() + "\x1b[8;1H\x1b#6\x1b[10;1H\x1b#3\x1b[11;1H\x1b#4" + saved_cursor_then_pen},
+        {"the whole screen in reverse video", "\x1b[?5h\x1b[H\x1b[2J" + lines_of_colour() + saved_cursor_then_pen},
         {"origin mode, insert mode and the line-drawing set",
          "\x1b[H\x1b[2J" + lines_of_colour() + "\x1b[4;18r\x1b[?6h\x1b[4h\x1b(0\x1b[2;7H" +
              "\x1b" "7\x1b[3;4H\x1b[7m"},
@@ -97,7 +100,10 @@ TEST(PopupRestore, TheProgramsScreenCursorAndPenComeBack) {
 
         run.terminal().type("\x1b" "1");
         terminal.feed(run.read_terminal(1 << 20, 1000, 50));
-        EXPECT_EQ(host_testing::cell_of(terminal.screen(), 10, 5).chars[0], U'\u2588');  // the window's corner
+        for (int row = 5; row <= 15; ++row) {  // its frame, on double-width lines too
+            EXPECT_EQ(host_testing::cell_of(terminal.screen(), 10, row).chars[0], U'\u2588') << row;
+            EXPECT_EQ(host_testing::cell_of(terminal.screen(), 70, row).chars[0], U'\u2588') << row;
+        }
         for (const char* keys : {"12+30\r", "\x1b" "f", "2*sin(30)\r", "\x1bm", "\x1b" "2", "\x1bm"}) {
             run.terminal().type(keys);
             terminal.feed(run.read_terminal(1 << 20, 1000, 50));

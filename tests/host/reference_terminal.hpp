@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string_view>
 #include <vterm.h>
 
@@ -41,10 +42,13 @@ inline VTermPos cursor_of(VTerm* vterm) {
     return cursor;
 }
 
-// The same character, width, colours and attributes.
+// The same character, width, colours and attributes. The right half of a wide
+// character shows the left half's: the pen libvterm keeps in it is not seen.
 inline ::testing::AssertionResult same_cell(const VTermScreenCell& a, const VTermScreenCell& b) {
+    constexpr std::uint32_t right_half = static_cast<std::uint32_t>(-1);
     VTermColor afg = a.fg, bfg = b.fg, abg = a.bg, bbg = b.bg;
     if (a.chars[0] != b.chars[0]) return ::testing::AssertionFailure() << "character " << a.chars[0] << " vs " << b.chars[0];
+    if (a.chars[0] == right_half) return ::testing::AssertionSuccess();
     if (a.width != b.width) return ::testing::AssertionFailure() << "width " << int(a.width) << " vs " << int(b.width);
     if (!vterm_color_is_equal(&afg, &bfg) || !vterm_color_is_equal(&abg, &bbg)) return ::testing::AssertionFailure() << "colours";
     if (a.attrs.bold != b.attrs.bold || a.attrs.italic != b.attrs.italic || a.attrs.underline != b.attrs.underline ||
