@@ -5,7 +5,6 @@
 // the mirror again, cursor and pen included, and the program's next output lands
 // on both alike.
 #include <algorithm>
-#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -15,6 +14,7 @@
 #include <vterm.h>
 
 #include "host/csi_argument_limit.hpp"
+#include "host/glyph_widths.hpp"
 #include "host/null_source.hpp"
 #include "host/output_scanner.hpp"
 #include "host/popup_screen.hpp"
@@ -72,10 +72,15 @@ private:
 // background (the foreground too, reversed): the rest of the pen that libvterm
 // keeps in it is not seen. Widths are not compared, and a right half matches a
 // right half or a blank: libvterm keeps the right half of a wide character written
-// over by a narrow one, and counts that one as wide.
+// over by a narrow one, and counts that one as wide; and it keeps a wide character
+// that lost its right half to a narrow one, which a terminal shows blank, where
+// the window's painting back has made it so.
 bool same_cell(const VTermScreenCell& a, const VTermScreenCell& b) {
+    static host::GlyphWidths widths;
     if (b.chars[0] == wide_continuation) return a.chars[0] == wide_continuation || a.chars[0] == 0;
     if (a.chars[0] == wide_continuation) return false;
+    const bool blank = a.chars[0] == ' ' && a.chars[1] == 0;
+    if (blank && b.width == 1 && b.chars[0] != 0 && widths.width_of(b.chars[0]) == 2) return true;
     if (a.chars[0] != b.chars[0] || a.attrs.reverse != b.attrs.reverse || !vterm_color_is_equal(&a.bg, &b.bg)) {
         return false;
     }
@@ -192,7 +197,6 @@ void check_open(const pc::Machine& pc, const std::vector<Cell>& projection, int 
             }
             if (hidden(mirror, column, row)) continue;
             if (wide && (changed(column - 1, row) || changed(column + 1, row))) continue;
-            if (!same_cell(shown, program)) fprintf(stderr, "open %d,%d shown %x w%d prog %x w%d\n", column, row, shown.chars[0], shown.width, program.chars[0], program.width);
             require(same_cell(shown, program));
         }
     }
@@ -203,7 +207,6 @@ void check_closed(const host::ScreenMirror& mirror, const Terminal& terminal) {
     for (int row = 0; row < size.rows; ++row) {
         for (int column = 0; column < size.columns; ++column) {
             if (hidden(mirror, column, row)) continue;
-            { auto a = terminal.cell(column, row); auto b = Terminal::cell_of(mirror.screen(), column, row); if (!same_cell(a,b)) fprintf(stderr, "closed %d,%d shown %x w%d prog %x w%d fg %d %d bg %d %d\n", column, row, a.chars[0], a.width, b.chars[0], b.width, a.fg.type, b.fg.type, a.bg.type,b.bg.type); }
             require(same_cell(terminal.cell(column, row), Terminal::cell_of(mirror.screen(), column, row)));
         }
     }

@@ -191,15 +191,23 @@ void PopupScreen::paint_from_mirror(const ScreenMirror& mirror, int column, int 
         --column;
         vterm_screen_get_cell(screen, {row, column}, &cell);
     }
-    int width = std::max(1, static_cast<int>(cell.width));
+    // A terminal blanks the other half of a wide character written over in part;
+    // libvterm keeps it: a wide character without its right half is shown blank,
+    // and the right half left after a narrow one is blanked.
+    const int glyph_width = cell.chars[0] == 0 ? 1 : m_widths.width_of(cell.chars[0]);
+    const bool lost_right_half = glyph_width == 2 && cell.width != 2;
+    const bool stale_right_half = glyph_width == 1 && cell.width == 2;
+    int width = glyph_width == 2 && cell.width == 2 ? 2 : 1;
     bool covers_window = width == 2 && column + 1 < columns && m_drawn[static_cast<std::size_t>(row * columns + column + 1)];
     move_to(column, row);
     append_pen({cell.attrs.bold != 0, cell.attrs.italic != 0, cell.attrs.blink != 0, pen_reverse(mirror, cell),
                 cell.attrs.strike != 0, static_cast<int>(cell.attrs.underline), cell.fg, cell.bg});
     m_attribute = -1;
     char bytes[4];
-    if (covers_window) {
-        append(" ");  // half of it would be under the window: a blank until the window goes
+    if (covers_window || lost_right_half) {
+        // Half of it would be under the window (a blank until the window goes), or
+        // it has lost its right half.
+        append(" ");
         width = 1;
     } else if (cell.chars[0] == 0) {
         // Never written since it was erased: erased again, not written with a blank,
@@ -208,11 +216,6 @@ void PopupScreen::paint_from_mirror(const ScreenMirror& mirror, int column, int 
         m_cursor_column = -1;
         return;
     } else {
-        // libvterm keeps the right half of a wide character that a narrow one was
-        // written over, and counts the narrow one as wide: both cells are erased
-        // first, so the right half is blank if the character proves narrow, as a
-        // terminal leaves it.
-        if (width == 2) append("\x1b[2X");
         for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
             if (m_glyphs == GlyphSet::Utf8) {
                 append({bytes, utf8(cell.chars[i], bytes)});
@@ -220,9 +223,9 @@ void PopupScreen::paint_from_mirror(const ScreenMirror& mirror, int column, int 
                 append_eight_bit(cell.chars[i]);
             }
         }
+        if (stale_right_half) append("\x1b[X");  // the cursor stays
     }
-    // After a "wide" one the terminal's cursor is one or two cells on: unknown.
-    m_cursor_column = width == 1 ? column + 1 : -1;
+    m_cursor_column = column + width;
     if (m_cursor_column >= mirror.size().columns) m_cursor_row = -1;  // the terminal waits to wrap
 }
 

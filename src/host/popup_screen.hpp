@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "host/cp437_glyphs.hpp"
+#include "host/glyph_widths.hpp"
 #include "host/output_scanner.hpp"
 #include "host/screen_mirror.hpp"
 #include "host/sgr.hpp"
@@ -72,6 +73,7 @@ private:
 
     ColourMode m_mode;
     GlyphSet m_glyphs;
+    GlyphWidths m_widths;
     bool m_active = false;
     bool m_repaint_all = false;
     int m_columns = 0;  // of text memory at the projection
