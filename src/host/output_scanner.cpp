@@ -66,10 +66,14 @@ OutputScanner::Mark OutputScanner::end_csi(std::uint8_t final_byte) {
             return reset ? Mark::SgrReset : Mark::Sgr;
         }
         if (final_byte == 'r') {
-            int top = count >= 1 ? m_parameters[0] : 0;
-            int bottom = count >= 2 ? m_parameters[1] : 0;
-            m_full_scroll_region = top <= 1 && (bottom == 0 || bottom >= m_rows);
-            m_modes.scroll_region_top = std::max(top, 1);
+            // As the terminal takes it: the end cut to the screen, and a region that
+            // ends before it starts (or starts past the screen) is the whole screen.
+            const int rows = m_rows > 0 ? m_rows : parameter_limit;
+            int top = std::max(count >= 1 ? m_parameters[0] : 0, 1);
+            int bottom = count >= 2 && m_parameters[1] > 0 ? std::min(m_parameters[1], rows) : rows;
+            if (bottom < top) top = 1, bottom = rows;
+            m_full_scroll_region = top == 1 && bottom == rows;
+            m_modes.scroll_region_top = top;
         }
     }
     return Mark::Other;

@@ -47,4 +47,24 @@ TEST(OutputScanner, FollowsModesThroughBrokenAndInterruptedSequences) {
     }
 }
 
+TEST(OutputScanner, TakesAScrollRegionAsTheTerminalDoes) {
+    struct Case {
+        std::string_view output;
+        int top;
+        bool full;
+    };
+    const Case cases[] = {
+        {"\x1b[4;18r", 4, false}, {"\x1b[5;5r", 5, false},  {"\x1b[r", 1, true},     {"\x1b[1;99r", 1, true},
+        {"\x1b[18;4r", 1, true},  {"\x1b[4018r", 1, true}, {"\x1b[30;40r", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.output)));
+        host::OutputScanner scanner;
+        scanner.set_rows(24);
+        scanner.scan({reinterpret_cast<const std::uint8_t*>(c.output.data()), c.output.size()});
+        EXPECT_EQ(scanner.modes().scroll_region_top, c.top);
+        EXPECT_EQ(scanner.full_scroll_region(), c.full);
+    }
+}
+
 }  // namespace
