@@ -295,7 +295,9 @@ void PopupScreen::repaint_line(const ScreenMirror& mirror, int row) {
     for (int column = 0; column < shown_columns; ++column) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen, {row, column}, &cell);
-        bool plain_erased = cell.chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && !pen_reverse(mirror, cell);
+        // On a reversed screen an erased cell shows its foreground as well.
+        bool plain_erased = cell.chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && !pen_reverse(mirror, cell) &&
+                            (!mirror.screen_reversed() || VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
         if (cell.chars[0] == wide_continuation || plain_erased) continue;
         paint_from_mirror(mirror, column, row);
     }
