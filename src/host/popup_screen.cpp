@@ -37,6 +37,13 @@ std::uint8_t pc_attribute(VTermScreen* screen, const VTermScreenCell& cell) {
     return static_cast<std::uint8_t>(background << 4 | foreground);
 }
 
+// The sequence that makes a line double-width or double-height as the mirror has
+// it; none for a single-width line.
+std::string_view line_attribute(const VTermLineInfo& line) {
+    if (line.doubleheight != 0) return line.doubleheight == 1 ? "\x1b#3" : "\x1b#4";
+    return line.doublewidth ? "\x1b#6" : "";
+}
+
 // A cell's own reverse video, which libvterm reports with the screen's folded in.
 bool pen_reverse(const ScreenMirror& mirror, const VTermScreenCell& cell) {
     return (cell.attrs.reverse != 0) != mirror.screen_reversed();
@@ -249,7 +256,8 @@ void PopupScreen::end_drawing(const ScreenMirror& mirror, const OutputScanner::M
     VTermPos cursor{};
     vterm_state_get_cursorpos(state, &cursor);
     m_cursor_column = m_cursor_row = -1;
-    move_to(cursor.col, cursor.row - (modes.origin ? modes.scroll_region_top - 1 : 0));
+    const int row = cursor.row - (modes.origin ? modes.scroll_region_top - 1 : 0);
+    move_to(cursor.col, row);
     // The program's pen, as the next character it writes would have it.
     auto attribute = [state](VTermAttr a) {
         VTermValue v{};
@@ -261,6 +269,18 @@ void PopupScreen::end_drawing(const ScreenMirror& mirror, const OutputScanner::M
                 attribute(VTERM_ATTR_STRIKE).boolean != 0, attribute(VTERM_ATTR_UNDERLINE).number,
                 attribute(VTERM_ATTR_FOREGROUND).color, attribute(VTERM_ATTR_BACKGROUND).color});
     if (mirror.cursor_visible()) append("\x1b[?25h");
+    const VTermLineInfo line = *vterm_state_get_lineinfo(state, cursor.row);
+    const bool shown_double = line.doublewidth && !(cursor.row < rows && m_made_single.test(static_cast<std::size_t>(cursor.row)));
+    if (shown_double && cursor.col >= mirror.size().columns / 2) {
+        // A cursor past the shown half of a double-width line, where making the
+        // line double left it (until the program's next control sequence): placed
+        // with the line single, after every control sequence, and the line made
+        // double again, which moves no cursor and erases only the hidden half.
+        append("\x1b#5");
+        m_cursor_column = -1;
+        move_to(cursor.col, row);
+        append(line_attribute(line));
+    }
 }
 
 // A double-width or double-height line shows only the left half of its columns:
@@ -284,11 +304,7 @@ void PopupScreen::repaint_line(const ScreenMirror& mirror, int row) {
     m_attribute = -1;
     m_pen_known = false;
     const VTermLineInfo line = *vterm_state_get_lineinfo(vterm_obtain_state(mirror.vterm()), row);
-    if (line.doubleheight != 0) {
-        append(line.doubleheight == 1 ? "\x1b#3" : "\x1b#4");
-    } else if (line.doublewidth) {
-        append("\x1b#6");
-    }
+    append(line_attribute(line));
     if (row < rows) m_made_single.reset(static_cast<std::size_t>(row));
     const int shown_columns = line.doublewidth ? mirror.size().columns / 2 : mirror.size().columns;
     VTermScreen* screen = mirror.screen();
