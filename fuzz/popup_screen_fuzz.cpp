@@ -13,7 +13,7 @@
 
 #include <vterm.h>
 
-#include "host/csi_argument_limit.hpp"
+#include "host/vterm_input_guard.hpp"
 #include "host/glyph_widths.hpp"
 #include "host/null_source.hpp"
 #include "host/output_scanner.hpp"
@@ -36,9 +36,6 @@ public:
         m_screen = vterm_obtain_screen(m_vt);
         vterm_screen_enable_altscreen(m_screen, 1);
         vterm_screen_reset(m_screen, 1);
-        // As the mirror does: a character written and erased, without which libvterm
-        // loops for ever on a REP that comes first.
-        write(" \x1b[H\x1b[X");
     }
     ~Terminal() { vterm_free(m_vt); }
     Terminal(const Terminal&) = delete;
@@ -48,7 +45,7 @@ public:
     // is left out here too, and the runs are the same (libvterm draws a line-drawing
     // character after a combining one differently in one write and in two).
     void write(std::string_view bytes) {
-        host::write_within_limit(m_argument_limit, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
+        host::write_guarded(m_input_guard, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
                                  [this](std::span<const std::uint8_t> run) {
                                      vterm_input_write(m_vt, reinterpret_cast<const char*>(run.data()), run.size());
                                  });
@@ -65,7 +62,7 @@ public:
 private:
     VTerm* m_vt;
     VTermScreen* m_screen;
-    host::CsiArgumentLimit m_argument_limit{true};
+    host::VtermInputGuard m_input_guard{true};
 };
 
 // What cell a shows against the program's cell b. An erased cell shows only its
@@ -73,13 +70,14 @@ private:
 // keeps in it is not seen. Widths are not compared, and a right half matches a
 // right half or a blank: libvterm keeps the right half of a wide character written
 // over by a narrow one, and counts that one as wide; and it keeps a wide character
-// that lost its right half to a narrow one, which a terminal shows blank, where
-// the window's painting back has made it so.
+// that lost its right half to a narrow one, and a combining character alone in its
+// cell, which a terminal shows blank, where the window's painting back has made it so.
 bool same_cell(const VTermScreenCell& a, const VTermScreenCell& b) {
     static host::GlyphWidths widths;
     if (b.chars[0] == wide_continuation) return a.chars[0] == wide_continuation || a.chars[0] == 0;
     if (a.chars[0] == wide_continuation) return false;
     const bool blank = a.chars[0] == ' ' && a.chars[1] == 0;
+    if (blank && b.chars[0] != 0 && widths.width_of(b.chars[0]) == 0) return true;
     if (blank && b.width == 1 && b.chars[0] != 0 && widths.width_of(b.chars[0]) == 2) return true;
     if (a.chars[0] != b.chars[0] || a.attrs.reverse != b.attrs.reverse || !vterm_color_is_equal(&a.bg, &b.bg)) {
         return false;
@@ -89,14 +87,16 @@ bool same_cell(const VTermScreenCell& a, const VTermScreenCell& b) {
            a.attrs.underline == b.attrs.underline;
 }
 
-// The cursor and the pen the program's next character gets.
-void require_same_state(VTerm* a, VTerm* b) {
+// The cursor and the pen the program's next character gets. A cursor above the
+// scroll region in origin mode (where only the program's DECRC puts it) is not
+// compared: no move can put it back there.
+void require_same_state(VTerm* a, VTerm* b, const host::OutputScanner::Modes& modes) {
     VTermState* x = vterm_obtain_state(a);
     VTermState* y = vterm_obtain_state(b);
     VTermPos p{}, q{};
     vterm_state_get_cursorpos(x, &p);
     vterm_state_get_cursorpos(y, &q);
-    require(p.row == q.row && p.col == q.col);
+    if (!(modes.origin && q.row < modes.scroll_region_top - 1)) require(p.row == q.row && p.col == q.col);
     for (VTermAttr attr : {VTERM_ATTR_BOLD, VTERM_ATTR_ITALIC, VTERM_ATTR_REVERSE, VTERM_ATTR_UNDERLINE,
                            VTERM_ATTR_FOREGROUND, VTERM_ATTR_BACKGROUND}) {
         VTermValue v{}, w{};
@@ -202,7 +202,7 @@ void check_open(const pc::Machine& pc, const std::vector<Cell>& projection, int 
     }
 }
 
-void check_closed(const host::ScreenMirror& mirror, const Terminal& terminal) {
+void check_closed(const host::ScreenMirror& mirror, const Terminal& terminal, const host::OutputScanner::Modes& modes) {
     const host::TerminalSize size = mirror.size();
     for (int row = 0; row < size.rows; ++row) {
         for (int column = 0; column < size.columns; ++column) {
@@ -210,7 +210,7 @@ void check_closed(const host::ScreenMirror& mirror, const Terminal& terminal) {
             require(same_cell(terminal.cell(column, row), Terminal::cell_of(mirror.screen(), column, row)));
         }
     }
-    require_same_state(terminal.vterm(), mirror.vterm());
+    require_same_state(terminal.vterm(), mirror.vterm(), modes);
 }
 
 }  // namespace
@@ -269,10 +269,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     render();
     require(!popup.active());
-    check_closed(mirror, terminal);
+    check_closed(mirror, terminal, relay.modes());
     if (i < size) {
         relay.program_writes({data + i, size - i});
-        check_closed(mirror, terminal);
+        check_closed(mirror, terminal, relay.modes());
     }
     return 0;
 }

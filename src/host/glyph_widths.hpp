@@ -1,5 +1,5 @@
-// The width, one cell or two, that libvterm gives a character, read from a
-// scratch screen of its own. The mirror's cells do not always tell it: libvterm
+// The width that libvterm gives a character, read from a scratch screen of its
+// own: 0 for one that combines with the character before it, else one cell or two. The mirror's cells do not always tell it: libvterm
 // keeps the left half of a wide character that a narrow one was written over the
 // right half of (reporting it one cell wide), and the right half of one written
 // over on the left (reporting the narrow one two cells wide).

@@ -202,8 +202,10 @@ void PopupScreen::paint_from_mirror(const ScreenMirror& mirror, int column, int 
     // libvterm keeps it: a wide character without its right half is shown blank,
     // and the right half left after a narrow one is blanked.
     const int glyph_width = cell.chars[0] == 0 ? 1 : m_widths.width_of(cell.chars[0]);
-    const bool lost_right_half = glyph_width == 2 && cell.width != 2;
-    const bool stale_right_half = glyph_width == 1 && cell.width == 2;
+    // A combining character alone in its cell, which libvterm keeps and a terminal
+    // would put on the character before: shown blank too.
+    const bool lost_right_half = (glyph_width == 2 && cell.width != 2) || glyph_width == 0;
+    const bool stale_right_half = glyph_width <= 1 && cell.width == 2;
     int width = glyph_width == 2 && cell.width == 2 ? 2 : 1;
     bool covers_window = width == 2 && column + 1 < columns && m_drawn[static_cast<std::size_t>(row * columns + column + 1)];
     move_to(column, row);
@@ -212,8 +214,8 @@ void PopupScreen::paint_from_mirror(const ScreenMirror& mirror, int column, int 
     m_attribute = -1;
     char bytes[4];
     if (covers_window || lost_right_half) {
-        // Half of it would be under the window (a blank until the window goes), or
-        // it has lost its right half.
+        // Half of it would be under the window (a blank until the window goes), it
+        // has lost its right half, or it is a combining character alone.
         append(" ");
         width = 1;
     } else if (cell.chars[0] == 0) {
@@ -246,7 +248,35 @@ void PopupScreen::begin_drawing(const OutputScanner::Modes& modes) {
     m_pen_known = false;
 }
 
+// A REP repeats the last character the terminal was given: the drawing ends with
+// a cell of the program's that shows the program's last character painted again,
+// where one is on the screen and not under the window.
+void PopupScreen::repaint_last_character(const ScreenMirror& mirror) {
+    const char32_t last = mirror.last_character();
+    if (last == 0) return;
+    const TerminalSize size = mirror.size();
+    // From the cursor back, where the program wrote it last.
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(vterm_obtain_state(mirror.vterm()), &cursor);
+    for (int n = 0; n < size.rows; ++n) {
+        const int row = (cursor.row - n + size.rows) % size.rows;
+        for (int column = size.columns - 1; column >= 0; --column) {
+            if (row < rows && column < columns && m_drawn[static_cast<std::size_t>(row * columns + column)]) continue;
+            VTermScreenCell cell{};
+            vterm_screen_get_cell(mirror.screen(), {row, column}, &cell);
+            if (cell.chars[0] != last || cell.chars[1] != 0 || m_widths.width_of(last) != cell.width) continue;
+            if (cell.width == 2 && row < rows && column + 1 < columns &&
+                m_drawn[static_cast<std::size_t>(row * columns + column + 1)]) {
+                continue;
+            }
+            paint_from_mirror(mirror, column, row);
+            return;
+        }
+    }
+}
+
 void PopupScreen::end_drawing(const ScreenMirror& mirror, const OutputScanner::Modes& modes) {
+    repaint_last_character(mirror);
     char designation[3] = {'\x1b', '(', static_cast<char>(modes.g0)};
     if (modes.g0 != 'B') append({designation, 3});
     if (modes.shift_out) append("\x0e");
@@ -256,7 +286,10 @@ void PopupScreen::end_drawing(const ScreenMirror& mirror, const OutputScanner::M
     VTermPos cursor{};
     vterm_state_get_cursorpos(state, &cursor);
     m_cursor_column = m_cursor_row = -1;
-    const int row = cursor.row - (modes.origin ? modes.scroll_region_top - 1 : 0);
+    // In origin mode rows count from the scroll region's top. Only the program's
+    // own DECRC puts its cursor above the region then, where no move can: it is
+    // placed at the region's top.
+    const int row = std::max(cursor.row - (modes.origin ? modes.scroll_region_top - 1 : 0), 0);
     move_to(cursor.col, row);
     // The program's pen, as the next character it writes would have it.
     auto attribute = [state](VTermAttr a) {

@@ -68,6 +68,7 @@ private:
     void paint_from_mirror(const ScreenMirror& mirror, int column, int row);
     void repaint_line(const ScreenMirror& mirror, int row);
     void make_line_single(const ScreenMirror& mirror, int row);
+    void repaint_last_character(const ScreenMirror& mirror);
     void begin_drawing(const OutputScanner::Modes& modes);
     void end_drawing(const ScreenMirror& mirror, const OutputScanner::Modes& modes);
 

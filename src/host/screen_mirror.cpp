@@ -37,11 +37,6 @@ ScreenMirror::ScreenMirror(TerminalSize size, bool utf8) : m_size(size), m_utf8(
     vterm_screen_set_callbacks(m_screen, &callbacks, this);
     vterm_screen_enable_altscreen(m_screen, 1);
     vterm_screen_reset(m_screen, 1);
-    // libvterm repeats the last character written for REP (CSI b), and loops for ever
-    // when none has been written since it was made: one is written and erased again
-    // at once, which leaves the screen, the cursor and the pen as they were.
-    constexpr std::string_view first_character = " \x1b[H\x1b[X";
-    vterm_input_write(m_vterm, first_character.data(), first_character.size());
 }
 
 ScreenMirror::~ScreenMirror() { vterm_free(m_vterm); }
@@ -61,7 +56,7 @@ int ScreenMirror::set_property(int property, void* value, void* self) {
 void ScreenMirror::feed(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return;
     m_fed_bytes += bytes.size();
-    write_within_limit(m_argument_limit, bytes, [this](std::span<const std::uint8_t> run) { write_to_vterm(run); });
+    write_guarded(m_input_guard, bytes, [this](std::span<const std::uint8_t> run) { write_to_vterm(run); });
 }
 
 void ScreenMirror::write_to_vterm(std::span<const std::uint8_t> bytes) {

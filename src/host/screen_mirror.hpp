@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "host/csi_argument_limit.hpp"
+#include "host/vterm_input_guard.hpp"
 #include "host/terminal_size.hpp"
 
 struct VTerm;
@@ -48,6 +48,8 @@ public:
     // DECSCNM: the whole screen shown in reverse video. libvterm's cells report
     // reverse as shown, this folded in.
     bool screen_reversed() const { return m_screen_reversed; }
+    // The last character the program wrote, which its next REP repeats; 0 before any.
+    char32_t last_character() const { return m_input_guard.last_code_point(); }
 
     // The bytes fed to libvterm in all (for benchmarks and tests).
     std::uint64_t fed_bytes() const { return m_fed_bytes; }
@@ -65,7 +67,7 @@ private:
     VTermScreen* m_screen = nullptr;
     TerminalSize m_size;
     bool m_utf8;
-    CsiArgumentLimit m_argument_limit{m_utf8};
+    VtermInputGuard m_input_guard{m_utf8};
     bool m_alternate_screen = false;
     bool m_cursor_visible = true;
     bool m_screen_reversed = false;

@@ -56,6 +56,12 @@ void feed_in_pieces(host::ScreenMirror& mirror, const std::string& output, unsig
     mirror.catch_up();
 }
 
+std::string repeated(const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+}
+
 std::string coloured_lines(int count) {
     std::string out;
     for (int i = 0; i < count; ++i) {
@@ -94,22 +100,31 @@ TEST(ScreenMirror, FedLateAndInPiecesEqualsFedAtOnce) {
     }
 }
 
-// A program whose output starts with a REP (CSI b) before any character: libvterm
-// alone loops for ever on it. The mirror takes it, and a fresh one shows no trace of
-// what keeps it from looping.
-TEST(ScreenMirror, TakesARepeatBeforeAnyCharacter) {
-    host_testing::ReferenceTerminal reference(size.columns, size.rows);
-    host::ScreenMirror fresh(size, true);
-    expect_same_screen(fresh, reference);
-
-    host::ScreenMirror mirror(size, true);
-    const std::string output = "\x1b[5bx";
-    mirror.append({reinterpret_cast<const std::uint8_t*>(output.data()), output.size()}, {true, true, false});
-    mirror.catch_up();
-    VTermPos cursor{};
-    vterm_state_get_cursorpos(vterm_obtain_state(mirror.vterm()), &cursor);
-    EXPECT_EQ(cursor.row, 0);
-    EXPECT_GE(cursor.col, 1);  // past the x
+// REP (CSI b) repeats the last character written, as that many characters written
+// one after another: libvterm alone loops for ever on a REP before any character,
+// and writes past the end of the line when it repeats a wide one up to it.
+TEST(ScreenMirror, TakesARepeatAsTheCharactersItRepeats) {
+    struct Case {
+        const char* what;
+        std::string output;
+        std::string written;  // what the screen must show
+    };
+    const Case cases[] = {
+        {"before any character", "\x1b[5bx", "x"},
+        {"of a narrow character, with a default count", "ab\x1b[b\x1b[3bc", "abbbbbc"},
+        {"of a wide character past the line's end", " \xe6\xbc\xa2\x1b[314b", " " + repeated("\xe6\xbc\xa2", 315)},
+        {"with a private marker or an intermediate: another sequence", "a\x1b[?3b\x1b[3 b", "a"},
+        {"after a control and a sequence", "z\r\x1b[1m\x1b[2b", "z\r\x1b[1mzz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_testing::ReferenceTerminal reference(size.columns, size.rows);
+        reference.feed(c.written);
+        host::ScreenMirror mirror(size, true);
+        mirror.append({reinterpret_cast<const std::uint8_t*>(c.output.data()), c.output.size()}, {true, true, false});
+        mirror.catch_up();
+        expect_same_screen(mirror, reference);
+    }
 }
 
 // libvterm writes past its argument array on a control sequence of more than 16
@@ -127,6 +142,7 @@ TEST(ScreenMirror, TakesControlSequencesOfManyArguments) {
         {"a cursor move padded with empty arguments", "\x1b[3;5" + std::string(40, ';') + "HX", {2, 4}, -1, 0, 0},
         {"many long arguments, and one more sequence", "\x1b[" + std::string(30, '1') + std::string(30, ';') +
                                                            "m\x1b[2;3HX", {1, 2}, -1, 0, 0},
+        {"an escape with bytes of no sequence before its [", "\x1b\xd1\xd1[3;5" + std::string(40, ';') + "HX", {2, 4}, -1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,192 @@
+// What of a program's output libvterm may be given. Its parser writes past the end
+// of its argument array when a control sequence (CSI) has more than 16 arguments,
+// and its REP (CSI Ps b) writes past the end of a line when it repeats a wide
+// character up to it. So a sequence keeps its first 16 arguments, with its
+// intermediates and final byte; and a REP is given as the characters it repeats,
+// written one after the other as a terminal writes them, wrapping at the margin.
+#pragma once
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace host {
+
+class VtermInputGuard {
+public:
+    // 9Bh opens a sequence as ESC [ does where the output is not UTF-8.
+    explicit VtermInputGuard(bool utf8) : m_utf8(utf8) {}
+
+    enum class Verdict : std::uint8_t { Keep, Drop, Repeat };
+
+    // What becomes of this byte, the next of the output: kept, dropped (the
+    // separators and digits past the 16th argument), or, for the final byte of a
+    // REP, the sequence cancelled (CAN) and the last character written
+    // repeat_count() times, none before any character.
+    Verdict take(std::uint8_t b) {
+        constexpr std::uint8_t esc = 0x1B, cancel = 0x18, substitute = 0x1A, csi = 0x9B;
+        if (b == esc) {
+            m_state = State::Escape;
+            m_escape_intermediate = false;
+            return Verdict::Keep;
+        }
+        if ((b == cancel || b == substitute) && m_state != State::Text) {
+            m_state = State::Text;
+            return Verdict::Keep;
+        }
+        switch (m_state) {
+        case State::Text:
+            if (b == csi && !m_utf8) {
+                start_sequence();
+            } else {
+                note_text(b);
+            }
+            return Verdict::Keep;
+        case State::Escape:
+            // As libvterm reads an escape: controls act inside it, bytes from 80h on
+            // are passed over, and ESC [ opens a sequence only without intermediates.
+            if (b >= 0x20 && b <= 0x2F) {
+                m_escape_intermediate = true;
+            } else if (b == '[' && !m_escape_intermediate) {
+                start_sequence();
+            } else if (b >= 0x30 && b <= 0x7E) {
+                m_state = State::Text;
+            }
+            return Verdict::Keep;
+        case State::Sequence:
+            return sequence_byte(b);
+        }
+        return Verdict::Keep;
+    }
+
+    // The last character written, in the output's own bytes, and how many times
+    // the REP just taken repeats it.
+    std::span<const std::uint8_t> last_character() const { return {m_character.data(), m_character_size}; }
+    int repeat_count() const { return m_repeat_count; }
+    // The last character written as a code point (a byte's own number where the
+    // output is not UTF-8); 0 before any.
+    char32_t last_code_point() const {
+        if (m_character_size == 0) return 0;
+        if (!m_utf8 || m_character_size == 1) return m_character[0];
+        char32_t c = m_character[0] & (0x7F >> m_character_size);
+        for (std::size_t i = 1; i < m_character_size; ++i) c = c << 6 | (m_character[i] & 0x3F);
+        return c;
+    }
+
+private:
+    static constexpr int max_arguments = 16;
+    static constexpr int max_repeat = 65535;
+    enum class State : std::uint8_t { Text, Escape, Sequence };
+
+    void start_sequence() {
+        m_state = State::Sequence;
+        m_separators = 0;
+        m_dropping = false;
+        m_plain = true;
+        m_intermediate_seen = false;
+        m_first_argument = 0;
+    }
+
+    Verdict sequence_byte(std::uint8_t b) {
+        if (b < 0x20) return Verdict::Keep;  // a control acts inside a sequence
+        if (b >= 0x40 && b <= 0x7E) {
+            m_state = State::Text;
+            if (b == 'b' && m_plain && !m_intermediate_seen) {
+                // No character written yet: nothing to repeat.
+                m_repeat_count = m_character_size > 0 ? std::max(m_first_argument, 1) : 0;
+                return Verdict::Repeat;
+            }
+            return Verdict::Keep;
+        }
+        if (b >= 0x20 && b <= 0x2F) {
+            m_intermediate_seen = true;
+            return Verdict::Keep;
+        }
+        // Past its intermediates, or from 80h on, a byte ends the sequence unfinished.
+        if (m_intermediate_seen || b >= 0x80) {
+            m_state = State::Text;
+            return Verdict::Keep;
+        }
+        if (b >= 0x3C && b <= 0x3F) {
+            m_plain = false;  // a private marker (first) or a byte out of order
+            return Verdict::Keep;
+        }
+        if (b == ';' || b == ':') {
+            m_dropping = m_dropping || ++m_separators >= max_arguments;
+        } else if (m_separators == 0) {  // a digit of the first argument
+            m_first_argument = std::min(m_first_argument * 10 + (b - '0'), max_repeat);
+        }
+        return m_dropping ? Verdict::Drop : Verdict::Keep;
+    }
+
+    // Follows the characters written, as whole UTF-8 sequences or single bytes.
+    void note_text(std::uint8_t b) {
+        if (b < 0x20 || b == 0x7F) return;
+        if (!m_utf8 || b < 0x80) {
+            if (b >= 0x80 && b < 0xA0) return;
+            m_character[0] = b;
+            m_character_size = 1;
+            m_pending = 0;
+            return;
+        }
+        if ((b & 0xC0) == 0x80) {
+            if (m_pending == 0) return;
+            m_partial[m_partial_size++] = b;
+            if (--m_pending == 0) {
+                m_character = m_partial;
+                m_character_size = m_partial_size;
+            }
+            return;
+        }
+        m_pending = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        m_partial[0] = b;
+        m_partial_size = 1;
+    }
+
+    bool m_utf8;
+    State m_state = State::Text;
+    bool m_escape_intermediate = false;
+    int m_separators = 0;
+    bool m_dropping = false;
+    bool m_plain = true;
+    bool m_intermediate_seen = false;
+    int m_first_argument = 0;
+    int m_repeat_count = 0;
+    std::array<std::uint8_t, 4> m_character{};
+    std::size_t m_character_size = 0;
+    std::array<std::uint8_t, 4> m_partial{};
+    std::size_t m_partial_size = 0;
+    int m_pending = 0;
+};
+
+// Hands write() what libvterm may have of the output, in order.
+template <class Write>
+void write_guarded(VtermInputGuard& guard, std::span<const std::uint8_t> bytes, Write write) {
+    static constexpr std::uint8_t cancel[] = {0x18};
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const VtermInputGuard::Verdict verdict = guard.take(bytes[i]);
+        if (verdict == VtermInputGuard::Verdict::Keep) continue;
+        write(bytes.subspan(run, i - run));
+        run = i + 1;
+        if (verdict == VtermInputGuard::Verdict::Drop) continue;
+        write(std::span<const std::uint8_t>(cancel));
+        // The repeated character in pieces of up to 256 bytes.
+        const std::span<const std::uint8_t> character = guard.last_character();
+        std::array<std::uint8_t, 256> piece;
+        std::size_t size = 0;
+        for (int n = 0; n < guard.repeat_count(); ++n) {
+            if (size + character.size() > piece.size()) {
+                write(std::span<const std::uint8_t>(piece.data(), size));
+                size = 0;
+            }
+            std::copy(character.begin(), character.end(), piece.begin() + static_cast<std::ptrdiff_t>(size));
+            size += character.size();
+        }
+        if (size > 0) write(std::span<const std::uint8_t>(piece.data(), size));
+    }
+    write(bytes.subspan(run));
+}
+
+}  // namespace host
