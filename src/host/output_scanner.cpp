@@ -149,6 +149,9 @@ OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
         return step(b);
     case State::Escape: return escape_byte(b);
     case State::EscapeIntermediate:
+        // The openers of control sequences and strings open them after
+        // intermediates too, as the mirror's libvterm reads them.
+        if (b == '[' || b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') return escape_byte(b);
         if (b >= 0x20 && b <= 0x2F) {
             m_intermediate = 0;  // two intermediates: no designation of a set
             return Mark::Inside;

@@ -2,8 +2,10 @@
 // of its argument array when a control sequence (CSI) has more than 16 arguments,
 // and its REP (CSI Ps b) writes past the end of a line when it repeats a wide
 // character up to it. So a sequence keeps its first 16 arguments, with its
-// intermediates and final byte; and a REP is given as the characters it repeats,
-// written one after the other as a terminal writes them, wrapping at the margin.
+// intermediates and final byte; a REP is given as the characters it repeats,
+// written one after the other as a terminal writes them, wrapping at the margin;
+// and as libvterm sets or resets only the first mode a sequence names (SM, RM,
+// DECSET, DECRST), a sequence of several modes is given one sequence a mode.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -18,17 +20,17 @@ public:
     // 9Bh opens a sequence as ESC [ does where the output is not UTF-8.
     explicit VtermInputGuard(bool utf8) : m_utf8(utf8) {}
 
-    enum class Verdict : std::uint8_t { Keep, Drop, Repeat };
+    enum class Verdict : std::uint8_t { Keep, Drop, Repeat, Rewrite };
 
     // What becomes of this byte, the next of the output: kept, dropped (the
     // separators and digits past the 16th argument), or, for the final byte of a
     // REP, the sequence cancelled (CAN) and the last character written
-    // repeat_count() times, none before any character.
+    // repeat_count() times, none before any character; for the final byte of a
+    // sequence of several modes, the sequence cancelled and rewritten() given.
     Verdict take(std::uint8_t b) {
         constexpr std::uint8_t esc = 0x1B, cancel = 0x18, substitute = 0x1A, csi = 0x9B;
         if (b == esc) {
             m_state = State::Escape;
-            m_escape_intermediate = false;
             return Verdict::Keep;
         }
         if ((b == cancel || b == substitute) && m_state != State::Text) {
@@ -45,17 +47,20 @@ public:
             return Verdict::Keep;
         case State::Escape:
             // As libvterm reads an escape: controls act inside it, bytes from 80h on
-            // are passed over, and ESC [ opens a sequence only without intermediates.
-            if (b >= 0x20 && b <= 0x2F) {
-                m_escape_intermediate = true;
-            } else if (b == '[' && !m_escape_intermediate) {
+            // are passed over, and ESC [ opens a sequence after intermediates too.
+            if (b == '[') {
                 start_sequence();
+            } else if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
+                m_state = State::String;  // its text is not written
             } else if (b >= 0x30 && b <= 0x7E) {
-                m_state = State::Text;
+                m_state = State::Text;  // a final byte; intermediates leave it open
             }
             return Verdict::Keep;
         case State::Sequence:
             return sequence_byte(b);
+        case State::String:
+            if (b == 0x07) m_state = State::Text;  // BEL ends it as ESC \ does
+            return Verdict::Keep;
         }
         return Verdict::Keep;
     }
@@ -64,6 +69,7 @@ public:
     // the REP just taken repeats it.
     std::span<const std::uint8_t> last_character() const { return {m_character.data(), m_character_size}; }
     int repeat_count() const { return m_repeat_count; }
+    std::span<const std::uint8_t> rewritten() const { return {m_rewritten.data(), m_rewritten_size}; }
     // The last character written as a code point (a byte's own number where the
     // output is not UTF-8); 0 before any.
     char32_t last_code_point() const {
@@ -77,7 +83,7 @@ public:
 private:
     static constexpr int max_arguments = 16;
     static constexpr int max_repeat = 65535;
-    enum class State : std::uint8_t { Text, Escape, Sequence };
+    enum class State : std::uint8_t { Text, Escape, Sequence, String };
 
     void start_sequence() {
         m_state = State::Sequence;
@@ -86,16 +92,43 @@ private:
         m_plain = true;
         m_intermediate_seen = false;
         m_first_argument = 0;
+        m_leader = 0;
+        m_arguments.fill(-1);
+    }
+
+    // One sequence a mode, in the order given; missing arguments name no mode.
+    void rewrite_modes(std::uint8_t final_byte) {
+        m_rewritten_size = 0;
+        const auto put = [this](std::uint8_t b) { m_rewritten[m_rewritten_size++] = b; };
+        for (int argument : m_arguments) {
+            if (argument < 0) continue;
+            put(0x1B);
+            put('[');
+            if (m_leader != 0) put(m_leader);
+            char digits[8];
+            int n = 0;
+            do {
+                digits[n++] = static_cast<char>('0' + argument % 10);
+                argument /= 10;
+            } while (argument > 0);
+            while (n > 0) put(static_cast<std::uint8_t>(digits[--n]));
+            put(final_byte);
+        }
     }
 
     Verdict sequence_byte(std::uint8_t b) {
         if (b < 0x20) return Verdict::Keep;  // a control acts inside a sequence
         if (b >= 0x40 && b <= 0x7E) {
             m_state = State::Text;
-            if (b == 'b' && m_plain && !m_intermediate_seen) {
+            if (b == 'b' && m_plain && m_leader == 0 && !m_intermediate_seen) {
                 // No character written yet: nothing to repeat.
                 m_repeat_count = m_character_size > 0 ? std::max(m_first_argument, 1) : 0;
                 return Verdict::Repeat;
+            }
+            if ((b == 'h' || b == 'l') && m_plain && (m_leader == 0 || m_leader == '?') && !m_intermediate_seen &&
+                m_separators > 0 && !m_dropping) {
+                rewrite_modes(b);
+                return Verdict::Rewrite;
             }
             return Verdict::Keep;
         }
@@ -109,13 +142,22 @@ private:
             return Verdict::Keep;
         }
         if (b >= 0x3C && b <= 0x3F) {
-            m_plain = false;  // a private marker (first) or a byte out of order
+            // A private marker comes first; anywhere else it ends the sequence.
+            if (m_leader == 0 && m_separators == 0 && m_arguments[0] < 0) {
+                m_leader = b;
+            } else {
+                m_plain = false;
+            }
             return Verdict::Keep;
         }
         if (b == ';' || b == ':') {
             m_dropping = m_dropping || ++m_separators >= max_arguments;
-        } else if (m_separators == 0) {  // a digit of the first argument
-            m_first_argument = std::min(m_first_argument * 10 + (b - '0'), max_repeat);
+        } else {
+            if (m_separators == 0) m_first_argument = std::min(m_first_argument * 10 + (b - '0'), max_repeat);
+            if (!m_dropping) {
+                int& argument = m_arguments[static_cast<std::size_t>(m_separators)];
+                argument = std::min(std::max(argument, 0) * 10 + (b - '0'), max_repeat);
+            }
         }
         return m_dropping ? Verdict::Drop : Verdict::Keep;
     }
@@ -146,12 +188,15 @@ private:
 
     bool m_utf8;
     State m_state = State::Text;
-    bool m_escape_intermediate = false;
     int m_separators = 0;
     bool m_dropping = false;
     bool m_plain = true;
     bool m_intermediate_seen = false;
     int m_first_argument = 0;
+    std::uint8_t m_leader = 0;
+    std::array<int, max_arguments> m_arguments{};  // -1: missing
+    std::array<std::uint8_t, max_arguments * 10> m_rewritten{};
+    std::size_t m_rewritten_size = 0;
     int m_repeat_count = 0;
     std::array<std::uint8_t, 4> m_character{};
     std::size_t m_character_size = 0;
@@ -172,6 +217,10 @@ void write_guarded(VtermInputGuard& guard, std::span<const std::uint8_t> bytes, 
         run = i + 1;
         if (verdict == VtermInputGuard::Verdict::Drop) continue;
         write(std::span<const std::uint8_t>(cancel));
+        if (verdict == VtermInputGuard::Verdict::Rewrite) {
+            write(guard.rewritten());
+            continue;
+        }
         // The repeated character in pieces of up to 256 bytes.
         const std::span<const std::uint8_t> character = guard.last_character();
         std::array<std::uint8_t, 256> piece;

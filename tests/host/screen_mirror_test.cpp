@@ -127,6 +127,30 @@ TEST(ScreenMirror, TakesARepeatAsTheCharactersItRepeats) {
     }
 }
 
+// libvterm sets or resets only the first mode a sequence names; the mirror takes
+// every one, as a terminal does: here insert mode, by what a Z written over an A
+// leaves of it.
+TEST(ScreenMirror, TakesEveryModeASequenceNames) {
+    struct Case {
+        const char* output;
+        bool insert;
+    };
+    const Case cases[] = {
+        {"\x1b[4h", true}, {"\x1b[4h\x1b[1;4l", false}, {"\x1b[2;4h", true}, {"\x1b[4h\x1b[;4l", false},
+        {"\x1b[?25;4h", false},  // a private mode 4 is another mode
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        host::ScreenMirror mirror(size, true);
+        const std::string output = std::string(c.output) + "\x1b[1;1HAB\x1b[1;1HZ";
+        mirror.append({reinterpret_cast<const std::uint8_t*>(output.data()), output.size()}, {true, true, false});
+        mirror.catch_up();
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(mirror.screen(), {0, 1}, &cell);
+        EXPECT_EQ(cell.chars[0], static_cast<std::uint32_t>(c.insert ? 'A' : 'B'));
+    }
+}
+
 // libvterm writes past its argument array on a control sequence of more than 16
 // arguments, which real programs send (colours in colon form for fore- and
 // background and underline); the mirror gives it the first 16 and goes on.
@@ -142,6 +166,7 @@ TEST(ScreenMirror, TakesControlSequencesOfManyArguments) {
         {"a cursor move padded with empty arguments", "\x1b[3;5" + std::string(40, ';') + "HX", {2, 4}, -1, 0, 0},
         {"many long arguments, and one more sequence", "\x1b[" + std::string(30, '1') + std::string(30, ';') +
                                                            "m\x1b[2;3HX", {1, 2}, -1, 0, 0},
+        {"an escape with an intermediate before its [", "\x1b)[3;5" + std::string(40, ';') + "HX", {2, 4}, -1, 0, 0},
         {"an escape with bytes of no sequence before its [", "\x1b\xd1\xd1[3;5" + std::string(40, ';') + "HX", {2, 4}, -1, 0, 0},
     };
     for (const Case& c : cases) {
