@@ -70,13 +70,15 @@ private:
 // keeps in it is not seen. Widths are not compared, and a right half matches a
 // right half or a blank: libvterm keeps the right half of a wide character written
 // over by a narrow one, and counts that one as wide; and it keeps a wide character
-// that lost its right half to a narrow one, and a combining character alone in its
-// cell, which a terminal shows blank, where the window's painting back has made it so.
+// that lost its right half to a narrow one, a combining character alone in its
+// cell and a C1 control taken as a character, which a terminal shows blank, where
+// the window's painting back has made it so.
 bool same_cell(const VTermScreenCell& a, const VTermScreenCell& b) {
     static host::GlyphWidths widths;
     if (b.chars[0] == wide_continuation) return a.chars[0] == wide_continuation || a.chars[0] == 0;
     if (a.chars[0] == wide_continuation) return false;
     const bool blank = a.chars[0] == ' ' && a.chars[1] == 0;
+    if (blank && b.chars[0] >= 0x80 && b.chars[0] < 0xA0) return true;
     if (blank && b.chars[0] != 0 && widths.width_of(b.chars[0]) == 0) return true;
     if (blank && b.width == 1 && b.chars[0] != 0 && widths.width_of(b.chars[0]) == 2) return true;
     if (a.chars[0] != b.chars[0] || a.attrs.reverse != b.attrs.reverse || !vterm_color_is_equal(&a.bg, &b.bg)) {

@@ -205,6 +205,13 @@ OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
         }
         return Mark::Inside;
     case State::StringEscape:
+        // NUL and DEL are dropped here too, and a byte from 80h on ends the string
+        // but not the escape, as libvterm reads them.
+        if (b == 0x00 || b == del) return Mark::Inside;
+        if (b >= 0x80) {
+            m_state = State::Escape;
+            return Mark::Inside;
+        }
         if (b == '\\') {
             m_state = State::Ground;
             return Mark::Other;

@@ -204,10 +204,14 @@ void PopupScreen::paint_from_mirror(const ScreenMirror& mirror, int column, int 
     const int glyph_width = cell.chars[0] == 0 ? 1 : m_widths.width_of(cell.chars[0]);
     // A combining character alone in its cell, which libvterm keeps and a terminal
     // would put on the character before: shown blank too.
-    const bool lost_right_half = (glyph_width == 2 && cell.width != 2) || glyph_width == 0;
+    // And a C1 control (80h..9Fh), which libvterm keeps as a character of a cell and
+    // a terminal takes as no character: shown blank as well.
+    const bool c1_control = cell.chars[0] >= 0x80 && cell.chars[0] < 0xA0;
+    const bool lost_right_half = (glyph_width == 2 && cell.width != 2) || glyph_width == 0 || c1_control;
     const bool stale_right_half = glyph_width <= 1 && cell.width == 2;
     int width = glyph_width == 2 && cell.width == 2 ? 2 : 1;
-    bool covers_window = width == 2 && column + 1 < columns && m_drawn[static_cast<std::size_t>(row * columns + column + 1)];
+    bool covers_window = width == 2 && row < rows && column + 1 < columns &&
+                         m_drawn[static_cast<std::size_t>(row * columns + column + 1)];
     move_to(column, row);
     append_pen({cell.attrs.bold != 0, cell.attrs.italic != 0, cell.attrs.blink != 0, pen_reverse(mirror, cell),
                 cell.attrs.strike != 0, static_cast<int>(cell.attrs.underline), cell.fg, cell.bg});
@@ -215,7 +219,7 @@ void PopupScreen::paint_from_mirror(const ScreenMirror& mirror, int column, int 
     char bytes[4];
     if (covers_window || lost_right_half) {
         // Half of it would be under the window (a blank until the window goes), it
-        // has lost its right half, or it is a combining character alone.
+        // has lost its right half, or it is a combining character alone or a C1 control.
         append(" ");
         width = 1;
     } else if (cell.chars[0] == 0) {

@@ -35,6 +35,7 @@ TEST(OutputScanner, FollowsModesThroughBrokenAndInterruptedSequences) {
         {"\x1b[?6 1h", 'B', false, false},       // a parameter after an intermediate
         {"\x1b[6?h", 'B', false, false},         // a private marker after a parameter
         {"\x1b)[?6h", 'B', false, true},         // a control sequence after an intermediate
+        {"\x1b_x\x1b\x7f(0", '0', false},       // DEL dropped after a string's ESC
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.output)));
