@@ -112,7 +112,9 @@ OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
     }
     // Inside an escape or control sequence, as terminals parse one: ESC starts it
     // again, NUL and DEL are dropped, any other control acts and the sequence goes on.
-    if (m_state == State::Escape || m_state == State::EscapeIntermediate || m_state == State::Csi) {
+    // So too after the ESC that may end a string.
+    if (m_state == State::Escape || m_state == State::EscapeIntermediate || m_state == State::Csi ||
+        m_state == State::StringEscape) {
         if (b == esc) {
             m_state = State::Escape;
             return Mark::Inside;
@@ -205,13 +207,6 @@ OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
         }
         return Mark::Inside;
     case State::StringEscape:
-        // NUL and DEL are dropped here too, and a byte from 80h on ends the string
-        // but not the escape, as libvterm reads them.
-        if (b == 0x00 || b == del) return Mark::Inside;
-        if (b >= 0x80) {
-            m_state = State::Escape;
-            return Mark::Inside;
-        }
         if (b == '\\') {
             m_state = State::Ground;
             return Mark::Other;

@@ -35,7 +35,8 @@ TEST(OutputScanner, FollowsModesThroughBrokenAndInterruptedSequences) {
         {"\x1b[?6 1h", 'B', false, false},       // a parameter after an intermediate
         {"\x1b[6?h", 'B', false, false},         // a private marker after a parameter
         {"\x1b)[?6h", 'B', false, true},         // a control sequence after an intermediate
-        {"\x1b_x\x1b\x7f(0", '0', false},       // DEL dropped after a string's ESC
+        {"\x1b_x\x1b\x7f(0", '0', false},       // after a string's ESC too: DEL dropped,
+        {"\x1b_x\x1b\x01\xd1(0", '0', false},   // a control acts, a byte of no sequence passed over
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.output)));
