@@ -5,7 +5,8 @@
 // intermediates and final byte; a REP is given as the characters it repeats,
 // written one after the other as a terminal writes them, wrapping at the margin;
 // and as libvterm sets or resets only the first mode a sequence names (SM, RM,
-// DECSET, DECRST), a sequence of several modes is given one sequence a mode.
+// DECSET, DECRST), a sequence of several modes is given one sequence a mode; and
+// inside a string only an OSC ends at BEL, and no control acts, as in a terminal.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -52,6 +53,7 @@ public:
                 start_sequence();
             } else if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
                 m_state = State::String;  // its text is not written
+                m_string_is_osc = b == ']';
             } else if (b >= 0x30 && b <= 0x7E) {
                 m_state = State::Text;  // a final byte; intermediates leave it open
             }
@@ -59,8 +61,14 @@ public:
         case State::Sequence:
             return sequence_byte(b);
         case State::String:
-            if (b == 0x07) m_state = State::Text;  // BEL ends it as ESC \ does
-            return Verdict::Keep;
+            // As a terminal reads a string, where libvterm does not: BEL ends only
+            // an OSC (a DCS passed through a multiplexer holds the BEL of its own
+            // OSC), and no other control acts inside one.
+            if (b == 0x07 && m_string_is_osc) {
+                m_state = State::Text;
+                return Verdict::Keep;
+            }
+            return b < 0x20 ? Verdict::Drop : Verdict::Keep;
         }
         return Verdict::Keep;
     }
@@ -188,6 +196,7 @@ private:
 
     bool m_utf8;
     State m_state = State::Text;
+    bool m_string_is_osc = false;
     int m_separators = 0;
     bool m_dropping = false;
     bool m_plain = true;

@@ -138,6 +138,7 @@ TEST(ScreenMirror, TakesEveryModeASequenceNames) {
     const Case cases[] = {
         {"\x1b[4h", true}, {"\x1b[4h\x1b[1;4l", false}, {"\x1b[2;4h", true}, {"\x1b[4h\x1b[;4l", false},
         {"\x1b[?25;4h", false},  // a private mode 4 is another mode
+        {"\x1b]0;x\x07\x1b[4h", true},           // an OSC ends at one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
