@@ -21,14 +21,37 @@ public:
     // 9Bh opens a sequence as ESC [ does where the output is not UTF-8.
     explicit VtermInputGuard(bool utf8) : m_utf8(utf8) {}
 
-    enum class Verdict : std::uint8_t { Keep, Drop, Repeat, Rewrite };
+    enum class Verdict : std::uint8_t { Keep, Drop, Repeat, Rewrite, Replace };
 
     // What becomes of this byte, the next of the output: kept, dropped (the
     // separators and digits past the 16th argument), or, for the final byte of a
     // REP, the sequence cancelled (CAN) and the last character written
     // repeat_count() times, none before any character; for the final byte of a
-    // sequence of several modes, the sequence cancelled and rewritten() given.
+    // sequence of several modes, the sequence cancelled and rewritten() given; or
+    // rewritten() given in its place (the byte after a held C2h).
     Verdict take(std::uint8_t b) {
+        // A C1 control in UTF-8 (C2h 80h..9Fh) is no character to a terminal, and
+        // crashes libvterm in insert mode: it is dropped whole. So C2h waits for
+        // the next byte.
+        if (m_held_lead) {
+            m_held_lead = false;
+            if (b >= 0x80 && b < 0xA0) return Verdict::Drop;
+            note_text(0xC2);
+            const Verdict verdict = take_byte(b);
+            if (verdict != Verdict::Keep) return verdict;  // a lone C2h, left out
+            m_rewritten = {0xC2, b};
+            m_rewritten_size = 2;
+            return Verdict::Replace;
+        }
+        if (m_utf8 && m_state == State::Text && b == 0xC2) {
+            m_held_lead = true;
+            return Verdict::Drop;
+        }
+        return take_byte(b);
+    }
+
+private:
+    Verdict take_byte(std::uint8_t b) {
         constexpr std::uint8_t esc = 0x1B, cancel = 0x18, substitute = 0x1A, csi = 0x9B;
         if (b == esc) {
             m_state = State::Escape;
@@ -73,6 +96,7 @@ public:
         return Verdict::Keep;
     }
 
+public:
     // The last character written, in the output's own bytes, and how many times
     // the REP just taken repeats it.
     std::span<const std::uint8_t> last_character() const { return {m_character.data(), m_character_size}; }
@@ -197,6 +221,7 @@ private:
     bool m_utf8;
     State m_state = State::Text;
     bool m_string_is_osc = false;
+    bool m_held_lead = false;
     int m_separators = 0;
     bool m_dropping = false;
     bool m_plain = true;
@@ -225,6 +250,10 @@ void write_guarded(VtermInputGuard& guard, std::span<const std::uint8_t> bytes, 
         write(bytes.subspan(run, i - run));
         run = i + 1;
         if (verdict == VtermInputGuard::Verdict::Drop) continue;
+        if (verdict == VtermInputGuard::Verdict::Replace) {
+            write(guard.rewritten());
+            continue;
+        }
         write(std::span<const std::uint8_t>(cancel));
         if (verdict == VtermInputGuard::Verdict::Rewrite) {
             write(guard.rewritten());

@@ -154,7 +154,8 @@ TEST(ScreenMirror, TakesEveryModeASequenceNames) {
 
 // libvterm writes past its argument array on a control sequence of more than 16
 // arguments, which real programs send (colours in colon form for fore- and
-// background and underline); the mirror gives it the first 16 and goes on.
+// background and underline), and past a line on a C1 control in insert mode; the
+// mirror gives it the first 16 arguments, no C1 control, and goes on.
 TEST(ScreenMirror, TakesControlSequencesOfManyArguments) {
     struct Case {
         const char* what;
@@ -167,6 +168,7 @@ TEST(ScreenMirror, TakesControlSequencesOfManyArguments) {
         {"a cursor move padded with empty arguments", "\x1b[3;5" + std::string(40, ';') + "HX", {2, 4}, -1, 0, 0},
         {"many long arguments, and one more sequence", "\x1b[" + std::string(30, '1') + std::string(30, ';') +
                                                            "m\x1b[2;3HX", {1, 2}, -1, 0, 0},
+        {"a C1 control in UTF-8, in insert mode", "\x1b[4h\xc2\x81\x1b[4l\x1b[2;3HX", {1, 2}, -1, 0, 0},
         {"an escape with an intermediate before its [", "\x1b)[3;5" + std::string(40, ';') + "HX", {2, 4}, -1, 0, 0},
         {"an escape with bytes of no sequence before its [", "\x1b\xd1\xd1[3;5" + std::string(40, ';') + "HX", {2, 4}, -1, 0, 0},
     };
