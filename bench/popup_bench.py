@@ -828,11 +828,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except SystemExit:
-        pass
-    except Exception:  # a fault of the benchmark itself: shown, yet still not a failed test
-        import traceback
-        traceback.print_exc()
-    sys.exit(0)
+    rb.run_benchmark(main)

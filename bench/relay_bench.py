@@ -701,12 +701,18 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
 
-if __name__ == "__main__":
+def run_benchmark(main):
+    """Runs main as a benchmark: it always exits 0, a fault of the benchmark itself
+    shown, yet still not a failed test."""
     try:
         main()
     except SystemExit:
         pass
-    except Exception:  # a fault of the benchmark itself: shown, yet still not a failed test
+    except Exception:
         import traceback
         traceback.print_exc()
     sys.exit(0)
+
+
+if __name__ == "__main__":
+    run_benchmark(main)

@@ -3,6 +3,9 @@
 #include "host/cp437_glyphs.hpp"
 
 #include <array>
+#include <cstddef>
+
+#include "host/utf8_encoding.hpp"
 
 namespace host {
 
@@ -56,20 +59,10 @@ struct Glyph {
 };
 
 constexpr Glyph utf8(char16_t c) {
+    char bytes[max_utf8_bytes] = {};
     Glyph g;
-    if (c < 0x80) {
-        g.bytes[0] = static_cast<char>(c);
-        g.size = 1;
-    } else if (c < 0x800) {
-        g.bytes[0] = static_cast<char>(0xC0 | (c >> 6));
-        g.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
-        g.size = 2;
-    } else {
-        g.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
-        g.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        g.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
-        g.size = 3;
-    }
+    g.size = static_cast<std::uint8_t>(write_utf8(bytes, c));
+    for (std::size_t i = 0; i < g.size; ++i) g.bytes[i] = bytes[i];
     return g;
 }
 

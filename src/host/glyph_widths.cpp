@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "host/utf8_encoding.hpp"
+
 namespace host {
 
 GlyphWidths::GlyphWidths() : m_vterm(vterm_new(1, 5)) {
@@ -13,21 +15,9 @@ GlyphWidths::GlyphWidths() : m_vterm(vterm_new(1, 5)) {
 int GlyphWidths::width_of(char32_t c) {
     if (c < 0x300) return 1;  // no character below the combining diacritics combines or is wide
     // After "a": combined with it, or a cell of its own, one or two wide.
-    char bytes[] = {'\r', '\x1b', '[', 'K', 'a', 0, 0, 0, 0};
-    int n = 5;
-    if (c < 0x800) {
-        bytes[n++] = static_cast<char>(0xC0 | (c >> 6));
-    } else {
-        if (c < 0x10000) {
-            bytes[n++] = static_cast<char>(0xE0 | (c >> 12));
-        } else {
-            bytes[n++] = static_cast<char>(0xF0 | (c >> 18));
-            bytes[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        }
-        bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    }
-    bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    vterm_input_write(m_vterm, bytes, static_cast<std::size_t>(n));
+    char bytes[5 + max_utf8_bytes] = {'\r', '\x1b', '[', 'K', 'a'};
+    const std::size_t n = 5 + write_utf8(bytes + 5, c);
+    vterm_input_write(m_vterm, bytes, n);
     VTermScreenCell cell{};
     vterm_screen_get_cell(m_screen, {0, 0}, &cell);
     if (cell.chars[1] != 0) return 0;

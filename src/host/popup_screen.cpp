@@ -11,6 +11,7 @@
 
 #include "host/cp437_glyphs.hpp"
 #include "host/decimal_text.hpp"
+#include "host/utf8_encoding.hpp"
 
 namespace host {
 
@@ -49,28 +50,6 @@ bool pen_reverse(const ScreenMirror& mirror, const VTermScreenCell& cell) {
     return (cell.attrs.reverse != 0) != mirror.screen_reversed();
 }
 
-std::size_t utf8(char32_t c, char* out) {
-    if (c < 0x80) {
-        out[0] = static_cast<char>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (c >> 6));
-        out[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (c >> 12));
-        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (c >> 18));
-    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (c & 0x3F));
-    return 4;
-}
 
 }  // namespace
 
@@ -216,7 +195,7 @@ void PopupScreen::paint_from_mirror(const ScreenMirror& mirror, int column, int 
     append_pen({cell.attrs.bold != 0, cell.attrs.italic != 0, cell.attrs.blink != 0, pen_reverse(mirror, cell),
                 cell.attrs.strike != 0, static_cast<int>(cell.attrs.underline), cell.fg, cell.bg});
     m_attribute = -1;
-    char bytes[4];
+    char bytes[max_utf8_bytes];
     if (covers_window || lost_right_half) {
         // Half of it would be under the window (a blank until the window goes), it
         // has lost its right half, or it is a combining character alone or a C1 control.
@@ -231,7 +210,7 @@ void PopupScreen::paint_from_mirror(const ScreenMirror& mirror, int column, int 
     } else {
         for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
             if (m_glyphs == GlyphSet::Utf8) {
-                append({bytes, utf8(cell.chars[i], bytes)});
+                append({bytes, write_utf8(bytes, cell.chars[i])});
             } else {
                 append_eight_bit(cell.chars[i]);
             }

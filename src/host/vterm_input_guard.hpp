@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <span>
 
+#include "host/decimal_text.hpp"
+
 namespace host {
 
 class VtermInputGuard {
@@ -123,7 +125,6 @@ private:
         m_dropping = false;
         m_plain = true;
         m_intermediate_seen = false;
-        m_first_argument = 0;
         m_leader = 0;
         m_arguments.fill(-1);
     }
@@ -137,13 +138,9 @@ private:
             put(0x1B);
             put('[');
             if (m_leader != 0) put(m_leader);
-            char digits[8];
-            int n = 0;
-            do {
-                digits[n++] = static_cast<char>('0' + argument % 10);
-                argument /= 10;
-            } while (argument > 0);
-            while (n > 0) put(static_cast<std::uint8_t>(digits[--n]));
+            char digits[max_decimal_digits];
+            const std::size_t n = write_decimal(digits, argument);
+            for (std::size_t i = 0; i < n; ++i) put(static_cast<std::uint8_t>(digits[i]));
             put(final_byte);
         }
     }
@@ -154,7 +151,7 @@ private:
             m_state = State::Text;
             if (b == 'b' && m_plain && m_leader == 0 && !m_intermediate_seen) {
                 // No character written yet: nothing to repeat.
-                m_repeat_count = m_character_size > 0 ? std::max(m_first_argument, 1) : 0;
+                m_repeat_count = m_character_size > 0 ? std::max(m_arguments[0], 1) : 0;
                 return Verdict::Repeat;
             }
             if ((b == 'h' || b == 'l') && m_plain && (m_leader == 0 || m_leader == '?') && !m_intermediate_seen &&
@@ -185,7 +182,6 @@ private:
         if (b == ';' || b == ':') {
             m_dropping = m_dropping || ++m_separators >= max_arguments;
         } else {
-            if (m_separators == 0) m_first_argument = std::min(m_first_argument * 10 + (b - '0'), max_repeat);
             if (!m_dropping) {
                 int& argument = m_arguments[static_cast<std::size_t>(m_separators)];
                 argument = std::min(std::max(argument, 0) * 10 + (b - '0'), max_repeat);
@@ -226,7 +222,6 @@ private:
     bool m_dropping = false;
     bool m_plain = true;
     bool m_intermediate_seen = false;
-    int m_first_argument = 0;
     std::uint8_t m_leader = 0;
     std::array<int, max_arguments> m_arguments{};  // -1: missing
     std::array<std::uint8_t, max_arguments * 10> m_rewritten{};
