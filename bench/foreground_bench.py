@@ -12,6 +12,9 @@ bc and python3 on the same pty, in one run.
              the next one
   leave      bytes from ESC (tallypop, ESCDELAY=1) or the end of input (the peers)
              to the process's exit, and whether a clear or a full frame comes first
+  USS        private memory (Private_Clean + Private_Dirty of /proc/PID/smaps_rollup)
+             once started and quiet; the median of several starts, as the pages the
+             kernel maps around each fault vary with where the program is loaded
 
 tallypop runs as `tallypop /X` (the float calculator's formula line); bc as `bc -q`,
 python3 as `python3 -q -i` (its interactive prompt). It prints one table and exits 0:
@@ -33,6 +36,10 @@ import subprocess
 import sys
 import termios
 import time
+
+sys.dont_write_bytecode = True  # no __pycache__ left in the tree by the import below
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import relay_bench as rb  # noqa: E402  private_kib
 
 COLUMNS, ROWS = 80, 25
 BURST = "12345+67890*2-111/3+99999-12345+6789*22"  # 39 keys
@@ -180,6 +187,18 @@ def key_bytes(argv, env):
         s.close()
 
 
+def memory(argv, env, repeats):
+    sizes = []
+    for _ in range(repeats):
+        s = Session(argv, env)
+        try:
+            s.read_until_quiet(0.3)
+            sizes.append(rb.private_kib(s.pid))
+        finally:
+            s.close()
+    return sorted(sizes)[len(sizes) // 2]
+
+
 def leave(name, argv, env):
     s = Session(argv, env)
     try:
@@ -207,14 +226,14 @@ def main():
     baseline = os.path.abspath(args.baseline) if args.baseline else None
     for name, argv, env in programs(tallypop, baseline):
         rows.append((name, idle_in_tmux(argv, env), idle_in_pty(argv, env), burst(argv, env, args.repeats),
-                     key_bytes(argv, env), leave(name, argv, env)))
+                     key_bytes(argv, env), leave(name, argv, env), memory(argv, env, args.repeats)))
 
-    print(f"{'':10} {'idle 5 s':>17} {'burst of 40 keys':>26} {'key bytes':>13} {'leave':>20}")
+    print(f"{'':10} {'idle 5 s':>17} {'burst of 40 keys':>26} {'key bytes':>13} {'leave':>20} {'USS':>7}")
     print(f"{'':10} {'tmux':>8} {'pty':>8} {'ms':>8} {'writes':>8} {'bytes':>8} {'first':>6} {'next':>6} "
-          f"{'bytes':>7} {'clear':>6} {'exit':>5}")
-    for name, idle_tmux, idle_pty, (ms, writes, out), (first, second), (left, cleared, exited) in rows:
+          f"{'bytes':>7} {'clear':>6} {'exit':>5} {'KiB':>7}")
+    for name, idle_tmux, idle_pty, (ms, writes, out), (first, second), (left, cleared, exited), uss in rows:
         print(f"{name:10} {idle_tmux:8d} {idle_pty:8d} {ms:8.2f} {writes:8d} {out:8d} {first:6d} {second:6d} "
-              f"{left:7d} {'yes' if cleared else 'no':>6} {'yes' if exited else 'no':>5}")
+              f"{left:7d} {'yes' if cleared else 'no':>6} {'yes' if exited else 'no':>5} {uss:7d}")
     ours, bc = rows[0], next(r for r in rows if r[0] == "bc")
     print()
     print(f"idle wake-ups in 5 s: tallypop {ours[1]} in tmux, bc {bc[1]} (goal 0)")
@@ -222,6 +241,7 @@ def main():
           f"{bc[3][0]:.2f} ms (goal: one write, at most 1.1 x)")
     print(f"a typed key: {ours[4][0]} bytes the first, {ours[4][1]} the next (goal at most 20)")
     print(f"leaving: {ours[5][0]} bytes, {'a clear first' if ours[5][1] else 'no frame first'}")
+    print(f"memory: {ours[6]} KiB private, bc {bc[6]} KiB (goal under 600)")
     return 0
 
 

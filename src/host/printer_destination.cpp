@@ -60,7 +60,7 @@ void PrinterDestination::route_to(const char* destination) {
     m_fd = Fd();
     m_failed_status = 0;
     m_on_terminal = false;
-    m_failure[0] = '\0';
+    m_failed_operation = nullptr;
 }
 
 void PrinterDestination::watch_terminal(int terminal_fd, Overwritten overwritten, void* self) {
@@ -71,9 +71,16 @@ void PrinterDestination::watch_terminal(int terminal_fd, Overwritten overwritten
 }
 
 void PrinterDestination::note_failure(const char* operation, int error_number) {
-    if (m_failure[0] != '\0') return;  // reported once
-    std::snprintf(m_failure.data(), m_failure.size(), "tallypop: cannot %s printer %s: %s", operation,
-                  m_path.data(), std::strerror(error_number));
+    if (m_failed_operation != nullptr) return;  // reported once
+    m_failed_operation = operation;
+    m_failed_error = error_number;
+}
+
+const char* PrinterDestination::failure() const {
+    if (m_failed_operation == nullptr) return "";
+    std::snprintf(m_failure.data(), m_failure.size(), "tallypop: cannot %s printer %s: %s", m_failed_operation,
+                  m_path.data(), std::strerror(m_failed_error));
+    return m_failure.data();
 }
 
 bool PrinterDestination::open_destination() {

@@ -27,13 +27,12 @@ public:
     void watch_terminal(int terminal_fd, Overwritten overwritten, void* self);
 
     // The first failure, as one line for standard error; empty when none.
-    const char* failure() const { return m_failure.data(); }
+    const char* failure() const;
 
 private:
     bool open_destination();
     void note_failure(const char* operation, int error_number);
 
-    std::array<char, PATH_MAX> m_path{};
     bool m_named = false;           // a file named by the user may be created
     bool m_path_too_long = false;   // m_path holds only its beginning
     Fd m_fd;
@@ -42,7 +41,12 @@ private:
     bool m_on_terminal = false;        // the open destination is that terminal
     Overwritten m_overwritten = nullptr;
     void* m_overwritten_self = nullptr;
-    std::array<char, PATH_MAX + 128> m_failure{};
+    const char* m_failed_operation = nullptr;  // the first failure's, until routed anew
+    int m_failed_error = 0;
+    // Last and not zeroed, so that the four ports' 33 KB stay untouched memory: the
+    // path is written whole where it is set, the failure's line only when asked for.
+    std::array<char, PATH_MAX> m_path;
+    mutable std::array<char, PATH_MAX + 128> m_failure;
 };
 
 }  // namespace host

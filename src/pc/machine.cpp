@@ -11,7 +11,7 @@ namespace pc {
 
 Machine::Machine(EventSource& events, int columns)
     : m_events(&events),
-      m_memory(static_cast<std::array<std::uint8_t, 0x100000>*>(std::calloc(1, sizeof(std::array<std::uint8_t, 0x100000>)))) {
+      m_memory(static_cast<Memory*>(std::calloc(1, sizeof(Memory)))) {
     if (!m_memory) throw std::bad_alloc();
     set_column_count(static_cast<std::uint8_t>(columns));
     write_word(psp_segment, 0x2C, environment_segment);
@@ -27,7 +27,7 @@ Machine::Machine(EventSource& events, int columns)
     install_bios_handlers(*this);
 }
 
-void Machine::FreeMemory::operator()(std::array<std::uint8_t, 0x100000>* memory) const { std::free(memory); }
+void Machine::FreeMemory::operator()(Memory* memory) const { std::free(memory); }
 
 void Machine::set_monochrome(bool monochrome) {
     m_equipment = static_cast<std::uint16_t>((m_equipment & ~0x0030) | (monochrome ? 0x0030 : 0x0020));
@@ -77,9 +77,9 @@ void Machine::key_event(std::uint8_t scan_code, std::uint16_t origin) {
 
 void Machine::count_ticks(std::uint16_t ticks) {
     std::uint32_t at = tick_count_linear;
-    std::uint16_t count = static_cast<std::uint16_t>(((*m_memory)[at] | ((*m_memory)[at + 1] << 8)) + ticks);
-    (*m_memory)[at] = static_cast<std::uint8_t>(count & 0xFF);
-    (*m_memory)[at + 1] = static_cast<std::uint8_t>(count >> 8);
+    std::uint16_t count = static_cast<std::uint16_t>((m_memory->bytes[at] | (m_memory->bytes[at + 1] << 8)) + ticks);
+    m_memory->bytes[at] = static_cast<std::uint8_t>(count & 0xFF);
+    m_memory->bytes[at + 1] = static_cast<std::uint8_t>(count >> 8);
 }
 
 void Machine::timer_tick() {

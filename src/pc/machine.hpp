@@ -71,13 +71,13 @@ public:
     std::uint8_t read_byte(std::uint16_t segment, std::uint16_t offset) const {
         std::uint32_t at = linear(segment, offset);
         if (at - tick_count_linear < tick_count_bytes) m_tick_count_read = true;
-        return (*m_memory)[at];
+        return m_memory->bytes[at];
     }
     void write_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
         std::uint32_t at = linear(segment, offset);
-        (*m_memory)[at] = value;
+        m_memory->bytes[at] = value;
         std::uint32_t text_at = at - text_memory_base;
-        if (text_at < text_memory_size) m_text_stamps[text_at / text_block_bytes] = ++m_text_writes;
+        if (text_at < text_memory_size) m_memory->text_stamps[text_at / text_block_bytes] = ++m_text_writes;
     }
     std::uint16_t read_word(std::uint16_t segment, std::uint16_t offset) const;
     void write_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t value);
@@ -102,11 +102,11 @@ public:
     }
 
     // Text memory from text_memory_base, for reading many cells at once.
-    const std::uint8_t* text_memory() const { return m_memory->data() + text_memory_base; }
+    const std::uint8_t* text_memory() const { return m_memory->bytes.data() + text_memory_base; }
     // Every write to text memory counts; a block's stamp is the count at its latest
     // write, so a block stamped past a frame's count changed after that frame.
     std::uint64_t text_write_count() const { return m_text_writes; }
-    std::uint64_t text_block_stamp(std::uint32_t block) const { return m_text_stamps[block]; }
+    std::uint64_t text_block_stamp(std::uint32_t block) const { return m_memory->text_stamps[block]; }
 
     // Ports 60h (scan code), 61h (keyboard acknowledge), 20h (end of interrupt),
     // 21h (interrupt mask).
@@ -202,16 +202,20 @@ private:
 
     EventSource* m_events;
     HostServices* m_host = nullptr;
-    struct FreeMemory {
-        void operator()(std::array<std::uint8_t, 0x100000>* memory) const;
+    // The PC's megabyte and the text blocks' stamps, from calloc: the system maps it
+    // zero, so a page costs memory only once written.
+    struct Memory {
+        std::array<std::uint8_t, 0x100000> bytes;
+        std::array<std::uint64_t, text_memory_size / text_block_bytes> text_stamps;
     };
-    // From calloc: the system maps it zero, so the pages stay shared until written.
-    std::unique_ptr<std::array<std::uint8_t, 0x100000>, FreeMemory> m_memory;
+    struct FreeMemory {
+        void operator()(Memory* memory) const;
+    };
+    std::unique_ptr<Memory, FreeMemory> m_memory;
     std::array<Vector, 256> m_vectors{};
     int m_tick_waits = 0;
     mutable bool m_tick_count_read = false;
     std::uint64_t m_text_writes = 0;
-    std::array<std::uint64_t, text_memory_size / text_block_bytes> m_text_stamps{};
     std::array<PrinterDevice*, printer_ports> m_printers{};
     KeyboardBuffer m_keyboard_buffer;
     std::uint16_t m_equipment = 0x0020;  // 80-column colour
