@@ -1,5 +1,6 @@
 // A terminal cell as libvterm holds it against the text-memory cell it should show:
 // the CP437 character's glyph in the attribute's CGA colours, blinking with bit 7.
+// A blank shows only its background.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -38,9 +39,12 @@ inline void require_text_cell(const VTermScreenCell& cell, std::uint8_t characte
     constexpr std::uint8_t blink_bit = 0x80;
     require(cell.chars[0] == code_point_of(host::cp437_glyph(character, host::GlyphSet::Utf8)) && cell.chars[1] == 0);
     require(cell.width == 1);
-    require(cga_colour(cell.fg, mode, 16) == (attribute & 0x0F));
     require(cga_colour(cell.bg, mode, 8) == ((attribute >> 4) & 0x07));
-    require(cell.attrs.blink == ((attribute & blink_bit) != 0));
+    // A blank shows only its background: its foreground and blink may be any.
+    if (host::cp437_glyph(character, host::GlyphSet::Utf8) != " ") {
+        require(cga_colour(cell.fg, mode, 16) == (attribute & 0x0F));
+        require(cell.attrs.blink == ((attribute & blink_bit) != 0));
+    }
     require(!cell.attrs.bold && !cell.attrs.italic && !cell.attrs.underline && !cell.attrs.reverse);
 }
 

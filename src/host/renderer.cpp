@@ -156,9 +156,15 @@ void Renderer::draw_cell(int column, int row, Cell cell) {
     if (m_cursor_column >= m_terminal.columns) m_cursor_row = -1;
 }
 
+// A cell is drawn when it would look different: a blank whose attribute changed
+// only in what a blank does not show is left as the terminal has it.
 void Renderer::update_cell(int column, int row, Cell cell, bool full) {
     Cell& last = m_last[cell_index(column, row)];
     if (!full && cell == last) return;
+    if (!full && cell.character == last.character && blank_looks_same(cell.attribute, last.attribute) &&
+        cp437_glyph(cell.character, m_glyphs) == " ") {
+        return;
+    }
     last = cell;
     draw_cell(column, row, cell);
 }

@@ -1,4 +1,4 @@
-// Draws the PC's text memory at the terminal's top left: only the cells changed
+// Draws the PC's text memory at the terminal's top left: only the cells that look changed
 // since the last frame (looked for only in blocks written since), everything
 // after a resize; after a resize below the
 // calculator's size, a one-line notice instead. The output is built in a fixed

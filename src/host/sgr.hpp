@@ -16,6 +16,9 @@ std::string_view sgr_sequence(std::uint8_t attribute, ColourMode mode);
 // blink, foreground and background that differ. Writes at most 48 bytes; 0 when
 // nothing differs.
 std::size_t write_sgr_change(char* out, std::uint8_t from, std::uint8_t to, ColourMode mode);
+// Whether a blank drawn in one attribute looks as in the other: it shows only its
+// background, not the foreground or blink that its renditions also set.
+constexpr bool blank_looks_same(std::uint8_t a, std::uint8_t b) { return ((a ^ b) & 0x70) == 0; }
 // The CGA colour, among the first `count` (8 or 16), nearest to an RGB colour.
 int nearest_cga_colour(int red, int green, int blue, int count);
 // The CGA colour of an ANSI colour number 0..15 (the bit orders differ).

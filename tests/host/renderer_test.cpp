@@ -162,6 +162,10 @@ void fill_blanks(pc::Machine& pc, std::uint16_t segment, std::uint16_t from, std
 const ChangeCase change_cases[] = {
     {"the same cell written again", [](pc::Machine&) {},
      [](pc::Machine& pc) { pc.write_byte(pc::colour_text_segment, 0, ' '); }, ""},
+    {"a blank's foreground and blink, which do not show", [](pc::Machine&) {},
+     [](pc::Machine& pc) { pc.write_byte(pc::colour_text_segment, 1, 0x8F); }, ""},
+    {"a blank's background", [](pc::Machine&) {},
+     [](pc::Machine& pc) { pc.write_byte(pc::colour_text_segment, 1, 0x8F | 0x10); }, "\x1b[1;1H\x1b[5;97;44m "},
     {"a write outside the page", [](pc::Machine&) {},
      [](pc::Machine& pc) { pc.write_byte(pc::colour_text_segment, 0x1000, 'X'); }, ""},
     {"another page shown",
@@ -263,8 +267,20 @@ TEST_F(RendererTest, TooSmallTerminalShowsANoticeUntilItGrows) {
 
 namespace {
 
+// A blank shows only its background.
+::testing::AssertionResult looks_same(const VTermScreenCell& a, const VTermScreenCell& b) {
+    auto blank = [](const VTermScreenCell& c) { return c.chars[0] == 0 || c.chars[0] == ' '; };
+    if (blank(a) && blank(b) && a.attrs.reverse == b.attrs.reverse) {
+        VTermColor abg = a.bg, bbg = b.bg;
+        if (vterm_color_is_equal(&abg, &bbg)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "background";
+    }
+    if (a.attrs.blink != b.attrs.blink) return ::testing::AssertionFailure() << "blink";
+    return host_testing::same_cell(a, b);
+}
+
 // Frame after frame of changes close together, drawn with relative moves and only
-// the renditions that change, leave the terminal as drawing each frame whole does.
+// the renditions that change, leave the terminal looking as drawing each frame whole does.
 TEST(RendererMoves, LeaveTheTerminalAsWholeFramesDo) {
     constexpr std::uint8_t characters[] = {' ', 'a', '7', 0xB0, 0xDC, 0xC4};
     constexpr std::uint8_t attributes[] = {0x07, 0x1F, 0x9E, 0x17, 0xF0, 0x8F};
@@ -295,8 +311,7 @@ TEST(RendererMoves, LeaveTheTerminalAsWholeFramesDo) {
                     for (int c = 0; c < width; ++c) {
                         VTermScreenCell a = host_testing::cell_of(by_changes.screen(), c, r);
                         VTermScreenCell b = host_testing::cell_of(by_whole.screen(), c, r);
-                        ASSERT_TRUE(host_testing::same_cell(a, b)) << "frame " << frame << " at " << c << "," << r;
-                        ASSERT_EQ(a.attrs.blink, b.attrs.blink) << "frame " << frame << " at " << c << "," << r;
+                        ASSERT_TRUE(looks_same(a, b)) << "frame " << frame << " at " << c << "," << r;
                     }
                 }
             }
