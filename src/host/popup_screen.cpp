@@ -259,21 +259,33 @@ void PopupScreen::repaint_last_character(const ScreenMirror& mirror) {
 }
 
 void PopupScreen::end_drawing(const ScreenMirror& mirror, const OutputScanner::Modes& modes) {
-    repaint_last_character(mirror);
+    VTermState* state = vterm_obtain_state(mirror.vterm());
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(state, &cursor);
+    const VTermLineInfo line = *vterm_state_get_lineinfo(state, cursor.row);
+    // A cursor that waits to wrap is put back by painting its cell last, which
+    // also makes it the character a REP repeats; no move may follow, and setting
+    // origin mode would move it. Under the open window it waits for the close.
+    const int last_column = mirror.size().columns - 1;
+    const bool put_wait = mirror.waits_to_wrap() && !modes.origin && !line.doublewidth &&
+                          !(cursor.row < rows && last_column < columns &&
+                            m_drawn[static_cast<std::size_t>(cursor.row * columns + last_column)]);
+    if (put_wait) {
+        paint_from_mirror(mirror, last_column, cursor.row);
+    } else {
+        repaint_last_character(mirror);
+    }
     char designation[3] = {'\x1b', '(', static_cast<char>(modes.g0)};
     if (modes.g0 != 'B') append({designation, 3});
     if (modes.shift_out) append("\x0e");
     if (modes.insert) append("\x1b[4h");
     if (modes.origin) append("\x1b[?6h");
-    VTermState* state = vterm_obtain_state(mirror.vterm());
-    VTermPos cursor{};
-    vterm_state_get_cursorpos(state, &cursor);
     m_cursor_column = m_cursor_row = -1;
     // In origin mode rows count from the scroll region's top. Only the program's
     // own DECRC puts its cursor above the region then, where no move can: it is
     // placed at the region's top.
     const int row = std::max(cursor.row - (modes.origin ? modes.scroll_region_top - 1 : 0), 0);
-    move_to(cursor.col, row);
+    if (!put_wait) move_to(cursor.col, row);
     // The program's pen, as the next character it writes would have it.
     auto attribute = [state](VTermAttr a) {
         VTermValue v{};
@@ -285,7 +297,6 @@ void PopupScreen::end_drawing(const ScreenMirror& mirror, const OutputScanner::M
                 attribute(VTERM_ATTR_STRIKE).boolean != 0, attribute(VTERM_ATTR_UNDERLINE).number,
                 attribute(VTERM_ATTR_FOREGROUND).color, attribute(VTERM_ATTR_BACKGROUND).color});
     if (mirror.cursor_visible()) append("\x1b[?25h");
-    const VTermLineInfo line = *vterm_state_get_lineinfo(state, cursor.row);
     const bool shown_double = line.doublewidth && !(cursor.row < rows && m_made_single.test(static_cast<std::size_t>(cursor.row)));
     if (shown_double && cursor.col >= mirror.size().columns / 2) {
         // A cursor past the shown half of a double-width line, where making the

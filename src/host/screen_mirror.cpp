@@ -32,6 +32,7 @@ ScreenMirror::ScreenMirror(TerminalSize size, bool utf8) : m_size(size), m_utf8(
         c.settermprop = [](VTermProp property, VTermValue* value, void* self) {
             return set_property(property, value, self);
         };
+        c.damage = [](VTermRect rect, void* self) { return damaged(rect.start_row, rect.start_col, rect.end_col, self); };
         return c;
     }();
     vterm_screen_set_callbacks(m_screen, &callbacks, this);
@@ -53,10 +54,38 @@ int ScreenMirror::set_property(int property, void* value, void* self) {
     return 1;
 }
 
+int ScreenMirror::damaged(int row, int column, int end_column, void* self) {
+    auto* mirror = static_cast<ScreenMirror*>(self);
+    mirror->m_damage_row = row;
+    mirror->m_damage_column = column;
+    mirror->m_damage_end_column = end_column;
+    return 1;
+}
+
+// libvterm keeps the wait to itself; it is read off what a character drew: one
+// that went into the last column of the cursor's row leaves the cursor on it
+// (on its left half, if wide), where the next would wrap.
+void ScreenMirror::character_written() {
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(vterm_obtain_state(m_vterm), &cursor);
+    m_character_waits = m_damage_row == cursor.row && m_damage_column == cursor.col &&
+                        m_damage_end_column == m_size.columns;
+    m_character_cursor_row = cursor.row;
+    m_character_cursor_column = cursor.col;
+}
+
+bool ScreenMirror::waits_to_wrap() const {
+    if (!m_character_waits || !m_input_guard.wrap_kept()) return false;
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(vterm_obtain_state(m_vterm), &cursor);
+    return cursor.row == m_character_cursor_row && cursor.col == m_character_cursor_column;
+}
+
 void ScreenMirror::feed(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return;
     m_fed_bytes += bytes.size();
-    write_guarded(m_input_guard, bytes, [this](std::span<const std::uint8_t> run) { write_to_vterm(run); });
+    write_guarded(m_input_guard, bytes, [this](std::span<const std::uint8_t> run) { write_to_vterm(run); },
+                  [this] { character_written(); });
 }
 
 void ScreenMirror::write_to_vterm(std::span<const std::uint8_t> bytes) {
@@ -121,6 +150,7 @@ void ScreenMirror::resize(TerminalSize size) {
     catch_up();
     m_size = size;
     vterm_set_size(m_vterm, std::max(size.rows, 1), std::max(size.columns, 1));
+    m_character_waits = false;  // the lines may have been laid out anew
 }
 
 // Keeps the backlog from a point followed by at least 2 x rows line feeds: after

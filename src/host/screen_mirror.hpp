@@ -50,6 +50,9 @@ public:
     bool screen_reversed() const { return m_screen_reversed; }
     // The last character the program wrote, which its next REP repeats; 0 before any.
     char32_t last_character() const { return m_input_guard.last_code_point(); }
+    // Whether the program's cursor waits to wrap: its last character went into the
+    // last column (autowrap on or not) and nothing has moved the cursor since.
+    bool waits_to_wrap() const;
 
     // The bytes fed to libvterm in all (for benchmarks and tests).
     std::uint64_t fed_bytes() const { return m_fed_bytes; }
@@ -62,6 +65,8 @@ private:
     void write_to_vterm(std::span<const std::uint8_t> bytes);  // in UTF-8, whatever the locale
     bool compact();
     static int set_property(int property, void* value, void* self);
+    static int damaged(int row, int column, int end_column, void* self);
+    void character_written();
 
     VTerm* m_vterm = nullptr;
     VTermScreen* m_screen = nullptr;
@@ -71,6 +76,15 @@ private:
     bool m_alternate_screen = false;
     bool m_cursor_visible = true;
     bool m_screen_reversed = false;
+    // The cells libvterm last drew or erased: right after a character, its own.
+    int m_damage_row = -1;
+    int m_damage_column = -1;
+    int m_damage_end_column = -1;
+    // Whether the last character went into the last column, and where it left the
+    // cursor.
+    bool m_character_waits = false;
+    int m_character_cursor_row = -1;
+    int m_character_cursor_column = -1;
     // Cutting the backlog short is sound only when it starts and ends between two
     // pieces and scrolls the whole screen.
     bool m_compactable = true;

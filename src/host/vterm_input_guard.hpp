@@ -7,6 +7,8 @@
 // and as libvterm sets or resets only the first mode a sequence names (SM, RM,
 // DECSET, DECRST), a sequence of several modes is given one sequence a mode; and
 // inside a string only an OSC ends at BEL, and no control acts, as in a terminal.
+// It also follows what a REP repeats and whether the last character written is
+// still where the cursor waits.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -56,6 +58,7 @@ private:
     Verdict take_byte(std::uint8_t b) {
         constexpr std::uint8_t esc = 0x1B, cancel = 0x18, substitute = 0x1A, csi = 0x9B;
         if (b == esc) {
+            if (m_state != State::String) m_escape_intermediate = 0;
             m_state = State::Escape;
             return Verdict::Keep;
         }
@@ -63,6 +66,7 @@ private:
             m_state = State::Text;
             return Verdict::Keep;
         }
+        if (m_state != State::String && control_ends_wait(b)) m_wrap_kept = false;
         switch (m_state) {
         case State::Text:
             if (b == csi && !m_utf8) {
@@ -81,6 +85,9 @@ private:
                 m_string_is_osc = b == ']';
             } else if (b >= 0x30 && b <= 0x7E) {
                 m_state = State::Text;  // a final byte; intermediates leave it open
+                if (escape_ends_wait(b)) m_wrap_kept = false;
+            } else if (b >= 0x20 && b <= 0x2F && m_escape_intermediate == 0) {
+                m_escape_intermediate = b;
             }
             return Verdict::Keep;
         case State::Sequence:
@@ -99,6 +106,10 @@ private:
     }
 
 public:
+    // Whether nothing since the last character written has moved the cursor or
+    // ended its wait to wrap; and how many characters have been written.
+    bool wrap_kept() const { return m_wrap_kept; }
+    std::uint64_t characters() const { return m_characters; }
     // The last character written, in the output's own bytes, and how many times
     // the REP just taken repeats it.
     std::span<const std::uint8_t> last_character() const { return {m_character.data(), m_character_size}; }
@@ -118,6 +129,30 @@ private:
     static constexpr int max_arguments = 16;
     static constexpr int max_repeat = 65535;
     enum class State : std::uint8_t { Text, Escape, Sequence, String };
+
+    // What ends the wait to wrap, as libvterm has it, even where the cursor stays:
+    // the controls BS, LF, VT, FF and CR; ESC D, E, M and c; the sequences that
+    // place the cursor or the scroll region, and origin mode. (HT and a saved
+    // cursor restored end it only by moving the cursor, which the mirror sees.)
+    static bool control_ends_wait(std::uint8_t control) { return control >= 0x08 && control <= 0x0D && control != 0x09; }
+    bool escape_ends_wait(std::uint8_t final_byte) const {
+        if (m_escape_intermediate != 0) return false;
+        return final_byte == 'D' || final_byte == 'E' || final_byte == 'M' || final_byte == 'c';
+    }
+    bool sequence_ends_wait(std::uint8_t final_byte) const {
+        if (m_intermediate_seen) return false;
+        if (m_leader == 0) {
+            for (const char* f = "ABCDEFGHZ`adefrs"; *f != '\0'; ++f) {
+                if (final_byte == static_cast<std::uint8_t>(*f)) return true;
+            }
+            return false;
+        }
+        if (m_leader != '?' || (final_byte != 'h' && final_byte != 'l')) return false;
+        for (int argument : m_arguments) {
+            if (argument == 6) return true;
+        }
+        return false;
+    }
 
     void start_sequence() {
         m_state = State::Sequence;
@@ -149,7 +184,9 @@ private:
         if (b < 0x20) return Verdict::Keep;  // a control acts inside a sequence
         if (b >= 0x40 && b <= 0x7E) {
             m_state = State::Text;
-            if (b == 'b' && m_plain && m_leader == 0 && !m_intermediate_seen) {
+            const bool repeat = b == 'b' && m_plain && m_leader == 0 && !m_intermediate_seen;
+            if (repeat ? m_character_size > 0 : sequence_ends_wait(b)) m_wrap_kept = repeat;
+            if (repeat) {
                 // No character written yet: nothing to repeat.
                 m_repeat_count = m_character_size > 0 ? std::max(m_arguments[0], 1) : 0;
                 return Verdict::Repeat;
@@ -168,6 +205,7 @@ private:
         // Past its intermediates, or from 80h on, a byte ends the sequence unfinished.
         if (m_intermediate_seen || b >= 0x80) {
             m_state = State::Text;
+            m_wrap_kept = false;
             return Verdict::Keep;
         }
         if (b >= 0x3C && b <= 0x3F) {
@@ -198,6 +236,8 @@ private:
             m_character[0] = b;
             m_character_size = 1;
             m_pending = 0;
+            m_wrap_kept = true;
+            ++m_characters;
             return;
         }
         if ((b & 0xC0) == 0x80) {
@@ -206,6 +246,8 @@ private:
             if (--m_pending == 0) {
                 m_character = m_partial;
                 m_character_size = m_partial_size;
+                m_wrap_kept = true;
+                ++m_characters;
             }
             return;
         }
@@ -218,6 +260,9 @@ private:
     State m_state = State::Text;
     bool m_string_is_osc = false;
     bool m_held_lead = false;
+    std::uint8_t m_escape_intermediate = 0;  // the first of the escape being read
+    bool m_wrap_kept = false;
+    std::uint64_t m_characters = 0;
     int m_separators = 0;
     bool m_dropping = false;
     bool m_plain = true;
@@ -234,19 +279,38 @@ private:
     int m_pending = 0;
 };
 
-// Hands write() what libvterm may have of the output, in order.
-template <class Write>
-void write_guarded(VtermInputGuard& guard, std::span<const std::uint8_t> bytes, Write write) {
+// Hands write() what libvterm may have of the output, in order, and calls
+// written() once libvterm has each run's last character (a REP's included), so
+// that what it drew last can be looked at there.
+template <class Write, class Written>
+void write_guarded(VtermInputGuard& guard, std::span<const std::uint8_t> bytes, Write write, Written written) {
     static constexpr std::uint8_t cancel[] = {0x18};
     std::size_t run = 0;
+    std::size_t character_end = 0;  // past the last character of the run; 0: none
+    const auto flush = [&](std::size_t end) {
+        if (character_end > run) {
+            write(bytes.subspan(run, character_end - run));
+            written();
+            if (end > character_end) write(bytes.subspan(character_end, end - character_end));
+        } else {
+            write(bytes.subspan(run, end - run));
+        }
+        character_end = 0;
+    };
     for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint64_t characters = guard.characters();
         const VtermInputGuard::Verdict verdict = guard.take(bytes[i]);
-        if (verdict == VtermInputGuard::Verdict::Keep) continue;
-        write(bytes.subspan(run, i - run));
+        const bool character = guard.characters() != characters;
+        if (verdict == VtermInputGuard::Verdict::Keep) {
+            if (character) character_end = i + 1;
+            continue;
+        }
+        flush(i);
         run = i + 1;
         if (verdict == VtermInputGuard::Verdict::Drop) continue;
         if (verdict == VtermInputGuard::Verdict::Replace) {
             write(guard.rewritten());
+            if (character) written();
             continue;
         }
         write(std::span<const std::uint8_t>(cancel));
@@ -255,20 +319,28 @@ void write_guarded(VtermInputGuard& guard, std::span<const std::uint8_t> bytes, 
             continue;
         }
         // The repeated character in pieces of up to 256 bytes.
-        const std::span<const std::uint8_t> character = guard.last_character();
+        const std::span<const std::uint8_t> repeated = guard.last_character();
         std::array<std::uint8_t, 256> piece;
         std::size_t size = 0;
         for (int n = 0; n < guard.repeat_count(); ++n) {
-            if (size + character.size() > piece.size()) {
+            if (size + repeated.size() > piece.size()) {
                 write(std::span<const std::uint8_t>(piece.data(), size));
                 size = 0;
             }
-            std::copy(character.begin(), character.end(), piece.begin() + static_cast<std::ptrdiff_t>(size));
-            size += character.size();
+            std::copy(repeated.begin(), repeated.end(), piece.begin() + static_cast<std::ptrdiff_t>(size));
+            size += repeated.size();
         }
-        if (size > 0) write(std::span<const std::uint8_t>(piece.data(), size));
+        if (size > 0) {
+            write(std::span<const std::uint8_t>(piece.data(), size));
+            written();
+        }
     }
-    write(bytes.subspan(run));
+    flush(bytes.size());
+}
+
+template <class Write>
+void write_guarded(VtermInputGuard& guard, std::span<const std::uint8_t> bytes, Write write) {
+    write_guarded(guard, bytes, write, [] {});
 }
 
 }  // namespace host

@@ -123,3 +123,44 @@ TEST(PopupRestore, TheProgramsScreenCursorAndPenComeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program that has written into the last column has its cursor waiting to
+// wrap: after the pop-up its next character still goes to the next line; one
+// that moved its cursor back onto that column writes over it.
+TEST(PopupRestore, ACursorWaitingToWrapStillWaits) {
+    struct Case {
+        const char* what;
+        const char* screen;
+        VTermPos next;  // where the program's next character lands
+    };
+    const Case cases[] = {
+        {"a character in the last column", "\\033[12;76Hwrap!", {12, 0}},
+        {"a wide character in the last two, then a colour and a hidden cursor",
+         "\\033[12;79H\\346\\274\\242\\033[31m\\033[?25l", {12, 0}},
+        {"the cursor moved back onto the last column", "\\033[12;76Hwrap!\\033[12;80H", {11, 79}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RelayRun run(std::string("printf '") + c.screen + "'; head -c 1 >/dev/null; printf Y", columns, rows);
+        ASSERT_TRUE(run.started());
+        run.start();
+        host_testing::ReferenceTerminal terminal(columns, rows);
+        terminal.feed(run.read_terminal(1 << 20, 1000, 100));
+        TerminalState before = state_of(terminal);
+
+        run.terminal().type("\x1b" "1");
+        terminal.feed(run.read_terminal(1 << 20, 1000, 50));
+        run.terminal().type("\x1b");
+        terminal.feed(run.read_terminal(1 << 20, 1000, 150));
+        expect_same(before, state_of(terminal));
+
+        run.terminal().type("z");
+        terminal.feed(run.read_terminal(1 << 20, 1000, 50));
+        EXPECT_EQ(run.wait(), 0);
+        EXPECT_EQ(host_testing::cell_of(terminal.screen(), c.next.col, c.next.row).chars[0], U'Y');
+    }
+}
+
+}  // namespace

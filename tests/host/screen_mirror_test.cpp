@@ -205,3 +205,52 @@ TEST(ScreenMirror, AnEightBitLocalesTextKeepsItsEighthBit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the character written next wraps to the next line: libvterm's answer
+// for the output before it, the one the mirror must give.
+bool next_character_wraps(const std::string& output) {
+    host_testing::ReferenceTerminal reference(size.columns, size.rows);
+    reference.feed(output);
+    const VTermPos before = host_testing::cursor_of(reference.vterm());
+    reference.feed("q");
+    const VTermPos after = host_testing::cursor_of(reference.vterm());
+    return after.row == before.row + 1 && after.col == 1;
+}
+
+// The cursor waits to wrap after a character in the last column (on a wide
+// character's left half), until something moves it: libvterm keeps that to
+// itself, and the pop-up needs it to give the cursor back.
+TEST(ScreenMirror, KnowsWhenTheCursorWaitsToWrap) {
+    const std::string last_column = "\x1b[10;80H";
+    const char* const after[] = {
+        "",         "\x1b[1;31m", "\x1b[?25l", "\x1b[?2004h", "\x1b[4h",    "\x1b(0",      "\x1b" "7",  "\x0e\x0f",
+        "\a",       "\t",         "\x1b]0;title\a", "\x1bPq\x1b\\", "\x1b[6n", "\x1b[K",  "\x1b[X",     "\x1b[L",
+        "\x1b[S",   "\x1b[?1049h", "\x1b[2 q", "\b",          "\n",        "\r",        "\x1b[10;80H",
+        "\x1b[0C",  "\x1b[A",     "\x1b" "8", "\x1b" "D", "\x1b[?6h",    "\x1b[5;10r", "\x1b[?1049h\x1b[?1049l",
+        "\x1b" "7\x1b[H\x1b" "8", "\x1b" "7\x1b" "8",
+    };
+    struct Start {
+        const char* what;
+        std::string output;
+    };
+    const Start starts[] = {
+        {"a character in the last column", last_column + "w"},
+        {"a wide character in the last two", "\x1b[10;79H\xe6\xbc\xa2"},
+        {"a character before the last column", "\x1b[10;79Hw"},
+        {"a REP that ends in the last column", "\x1b[10;77Hw\x1b[3b"},
+    };
+    for (const Start& start : starts) {
+        for (const char* sequence : after) {
+            const std::string output = start.output + sequence;
+            SCOPED_TRACE(std::string(start.what) + " then " + ::testing::PrintToString(std::string(sequence)));
+            host::ScreenMirror mirror(size, true);
+            mirror.append({reinterpret_cast<const std::uint8_t*>(output.data()), output.size()}, {true, true, false});
+            mirror.catch_up();
+            EXPECT_EQ(mirror.waits_to_wrap(), next_character_wraps(output));
+        }
+    }
+}
+
+}  // namespace
