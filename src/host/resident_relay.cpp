@@ -198,10 +198,12 @@ void ResidentRelay::process_input(pc::Machine& pc) {
                 render_popup(pc);
                 continue;
             }
-            if (into_window && (piece.kind == InputKind::Mouse || piece.kind == InputKind::Other)) {
+            if (into_window && (piece.kind == InputKind::Mouse || piece.kind == InputKind::Other ||
+                                piece.kind == InputKind::Text)) {
                 // A click on the open window is no click on the program under it, and
                 // a key the window does not know (a function key, a key's release
-                // in the kitty protocol) was typed to the window, not to the program.
+                // in the kitty protocol, Ctrl-C or a character no PC key gives) was
+                // typed to the window, not to the program.
                 take_input(piece.byte_count);
                 continue;
             }

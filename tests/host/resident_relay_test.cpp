@@ -247,8 +247,9 @@ TEST(RelayInput, APasteIntoTheWindowIsTypedWithoutItsLineEnds) {
 
 namespace {
 
-// Replies wait for the window to close; a click on the window, or the release of
-// a key typed to it, reaches no one.
+// Replies wait for the window to close; a click on the window, the release of a
+// key typed to it, and a control or character typed to it that no PC key gives
+// (Ctrl-C, Ctrl-D, Ctrl-Z, Ctrl-S, a euro sign) reach no one.
 TEST(RelayInput, WhileTheWindowIsOpenRepliesWaitAndClicksAreDropped) {
     std::string file = temporary_path("relay-held-");
     const std::string reply = "\x1b[?64;1c";
@@ -258,6 +259,7 @@ TEST(RelayInput, WhileTheWindowIsOpenRepliesWaitAndClicksAreDropped) {
     run.terminal().type("\x1b" "1");
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     run.terminal().type("\x1b[<0;30;8M\x1b[<0;30;8m" + reply + "\x1b[M !!\x1b[49;3:3u");  // the last: a release
+    run.terminal().type("\x03\x04\x1a\x13\x1c\xe2\x82\xac");
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     run.terminal().type("\x1b");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
