@@ -177,13 +177,17 @@ void ResidentRelay::process_input(pc::Machine& pc) {
                        std::find(piece.codes().begin(), piece.codes().end(), pc::alt_make) != piece.codes().end();
         if (alt_key && !m_popup.active()) {
             // The hot key may open the window: not in the middle of an update the
-            // program has begun (for a while), nor on a terminal it does not fit.
-            if (m_scanner.in_synchronized_update()) {
+            // program has begun, nor of a sequence or character the terminal may
+            // have had part of (for a while), nor on a terminal it does not fit.
+            if (m_scanner.in_synchronized_update() || !m_scanner.at_ground()) {
                 if (m_alt_key_since_ns == 0) m_alt_key_since_ns = now_ns();
                 if (now_ns() - m_alt_key_since_ns < synchronized_update_wait_ms * ns_per_ms) break;
             }
             m_alt_key_since_ns = 0;
-            if (popup_may_open()) m_popup.project(pc, m_mirror);
+            if (popup_may_open()) {
+                end_unfinished_output(pc);
+                m_popup.project(pc, m_mirror);
+            }
         }
         bool paste_piece = piece.pasted || piece.kind == InputKind::PasteStart || piece.kind == InputKind::PasteEnd;
         bool into_window = m_popup.active();
@@ -230,6 +234,17 @@ void ResidentRelay::process_input(pc::Machine& pc) {
 void ResidentRelay::take_input(std::size_t count) {
     std::memmove(m_input.data(), m_input.data() + count, m_input_size - count);
     m_input_size -= count;
+}
+
+// A sequence the program left unfinished longer than the hot key waits is cut
+// (CAN), with what is held of it, at the terminal and the mirror alike: the
+// window is then drawn on a terminal at its ground state.
+void ResidentRelay::end_unfinished_output(pc::Machine& pc) {
+    if (m_scanner.at_ground() || m_output_size == m_output.size()) return;
+    constexpr std::uint8_t cancel = 0x18;
+    m_output[m_output_size++] = cancel;
+    m_scanner.scan({&cancel, 1});
+    hand_on(pc, bytes_of(m_output, m_output_size), true);
 }
 
 std::int64_t ResidentRelay::escape_timeout_ns() const {

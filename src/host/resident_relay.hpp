@@ -68,6 +68,7 @@ private:
     // the socket served; otherwise only what a wait inside an interrupt serves.
     bool serve(pc::Machine& pc, bool top_level, int max_wait_ms);
     void read_terminal();
+    void end_unfinished_output(pc::Machine& pc);
     void process_input(pc::Machine& pc);
     void take_input(std::size_t count);  // the first `count` bytes are dealt with
     void pass_key(pc::Machine& pc, const DecodedKey& key);

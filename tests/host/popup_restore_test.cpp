@@ -164,3 +164,46 @@ TEST(PopupRestore, ACursorWaitingToWrapStillWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hot key while the terminal has had only part of a sequence: the window waits
+// for its end, so that the program's colour takes effect; a sequence never ended
+// is cut first, so that the window is not drawn into it.
+TEST(PopupRestore, TheWindowIsNotDrawnIntoAnUnfinishedSequence) {
+    struct Case {
+        const char* what;
+        const char* program;
+        bool red;  // whether RED shows in red
+    };
+    const Case cases[] = {
+        {"ended while the hot key waits", "stty -echo; printf 'start \\033[3'; sleep 0.25; printf '1mRED\\033[0m'; head -c 1 >/dev/null", true},
+        {"never ended", "stty -echo; printf 'start \\033[3'; head -c 1 >/dev/null; printf 'RED'", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RelayRun run(c.program, columns, rows);
+        ASSERT_TRUE(run.started());
+        run.start();
+        host_testing::ReferenceTerminal terminal(columns, rows);
+        terminal.feed(run.read_terminal(1 << 20, 1000, 120));  // past the time a tail is held
+        run.terminal().type("\x1b" "1");
+        terminal.feed(run.read_terminal(1 << 20, 1000, 500));
+        EXPECT_EQ(host_testing::cell_of(terminal.screen(), 10, 5).chars[0], U'\u2588') << "the window opens";
+        run.terminal().type("\x1b");
+        terminal.feed(run.read_terminal(1 << 20, 1000, 150));
+        run.terminal().type("z");
+        terminal.feed(run.read_terminal(1 << 20, 1000, 100));
+        EXPECT_EQ(run.wait(), 0);
+        std::string shown;
+        for (int col = 0; col < 12; ++col) {
+            const std::uint32_t ch = host_testing::cell_of(terminal.screen(), col, 0).chars[0];
+            shown += ch == 0 ? ' ' : static_cast<char>(ch);
+        }
+        EXPECT_EQ(shown, "start RED   ");
+        VTermScreenCell r = host_testing::cell_of(terminal.screen(), 6, 0);
+        EXPECT_EQ(VTERM_COLOR_IS_INDEXED(&r.fg) && r.fg.indexed.idx == 1, c.red);
+    }
+}
+
+}  // namespace
