@@ -267,9 +267,13 @@ void PopupScreen::end_drawing(const ScreenMirror& mirror, const OutputScanner::M
     // also makes it the character a REP repeats; no move may follow, and setting
     // origin mode would move it. Under the open window it waits for the close.
     const int last_column = mirror.size().columns - 1;
+    const auto under_window = [&](int column) {
+        return cursor.row < rows && column >= 0 && column < columns &&
+               m_drawn[static_cast<std::size_t>(cursor.row * columns + column)];
+    };
+    // (a wide character's left half is in the column before)
     const bool put_wait = mirror.waits_to_wrap() && !modes.origin && !line.doublewidth &&
-                          !(cursor.row < rows && last_column < columns &&
-                            m_drawn[static_cast<std::size_t>(cursor.row * columns + last_column)]);
+                          !under_window(last_column) && !under_window(last_column - 1);
     if (put_wait) {
         paint_from_mirror(mirror, last_column, cursor.row);
     } else {
