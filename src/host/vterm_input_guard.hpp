@@ -6,7 +6,8 @@
 // written one after the other as a terminal writes them, wrapping at the margin;
 // and as libvterm sets or resets only the first mode a sequence names (SM, RM,
 // DECSET, DECRST), a sequence of several modes is given one sequence a mode; and
-// inside a string only an OSC ends at BEL, and no control acts, as in a terminal.
+// inside a string only an OSC ends at BEL, and no control acts, as in a terminal;
+// and a soft reset gives back the character sets as ASCII, as a terminal does.
 // It also follows what a REP repeats and whether the last character written is
 // still where the cursor waits.
 #pragma once
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "host/decimal_text.hpp"
 
@@ -160,6 +162,7 @@ private:
         m_dropping = false;
         m_plain = true;
         m_intermediate_seen = false;
+        m_first_intermediate = 0;
         m_leader = 0;
         m_arguments.fill(-1);
     }
@@ -196,9 +199,19 @@ private:
                 rewrite_modes(b);
                 return Verdict::Rewrite;
             }
+            if (b == 'p' && m_first_intermediate == '!' && m_leader == 0) {
+                // A soft reset (DECSTR) gives every character set back as ASCII, as a
+                // terminal does; libvterm keeps them.
+                m_rewritten_size = 0;
+                for (char c : std::string_view("\x1b[!p\x1b(B\x1b)B\x1b*B\x1b+B\x0f")) {
+                    m_rewritten[m_rewritten_size++] = static_cast<std::uint8_t>(c);
+                }
+                return Verdict::Rewrite;
+            }
             return Verdict::Keep;
         }
         if (b >= 0x20 && b <= 0x2F) {
+            if (!m_intermediate_seen) m_first_intermediate = b;
             m_intermediate_seen = true;
             return Verdict::Keep;
         }
@@ -267,6 +280,7 @@ private:
     bool m_dropping = false;
     bool m_plain = true;
     bool m_intermediate_seen = false;
+    std::uint8_t m_first_intermediate = 0;
     std::uint8_t m_leader = 0;
     std::array<int, max_arguments> m_arguments{};  // -1: missing
     std::array<std::uint8_t, max_arguments * 10> m_rewritten{};
