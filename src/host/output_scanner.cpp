@@ -3,6 +3,7 @@
 #include "host/output_scanner.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace host {
 
@@ -17,6 +18,17 @@ constexpr std::uint8_t del = 0x7F;
 constexpr int parameter_limit = 99999;
 
 bool space_like(std::uint8_t b) { return b == '\r' || b == '\t' || b == 0x08 || b == bel; }
+
+// The bytes that leave the ground state as it is: printable ASCII and CR, LF, TAB.
+constexpr std::array<bool, 256> plain_ground_bytes = [] {
+    std::array<bool, 256> t{};
+    for (int b = 0x20; b < 0x7F; ++b) t[static_cast<std::size_t>(b)] = true;
+    t['\r'] = t['\n'] = t['\t'] = true;
+    return t;
+}();
+
+// The continuation bytes a byte from 80h on promises, as the terminal reads UTF-8.
+int utf8_continuations(std::uint8_t lead) { return lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0; }
 
 // A C0 control acts wherever it comes: SO and SI switch the character set in use.
 OutputScanner::Mark act_on_control(std::uint8_t b, OutputScanner::Modes& modes) {
@@ -105,6 +117,25 @@ OutputScanner::Mark OutputScanner::escape_byte(std::uint8_t b) {
     return Mark::Other;
 }
 
+// A digit or separator of a control sequence's parameters, taken; false for any
+// other byte.
+inline bool OutputScanner::parameter_byte(std::uint8_t b) {
+    if (m_intermediate != 0) return false;
+    if (b >= '0' && b <= '9') {
+        if (m_parameter_count < max_parameters) {
+            int& p = m_parameters[m_parameter_count];
+            p = std::min(p * 10 + (b - '0'), parameter_limit);
+        }
+        m_parameter_seen = true;
+        return true;
+    }
+    if (b == ';' || b == ':') {
+        if (++m_parameter_count < max_parameters) m_parameters[m_parameter_count] = 0;
+        return true;
+    }
+    return false;
+}
+
 OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
     if ((b == cancel || b == substitute) && m_state != State::Ground) {
         m_state = State::Ground;
@@ -134,7 +165,7 @@ OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
             return Mark::Inside;
         }
         if (b >= 0x80 && m_utf8) {
-            m_utf8_left = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+            m_utf8_left = utf8_continuations(b);
             if (m_utf8_left == 0) return Mark::Glyph;  // a stray continuation byte: one replacement glyph
             m_state = State::Utf8;
             return Mark::Inside;
@@ -177,18 +208,7 @@ OutputScanner::Mark OutputScanner::step(std::uint8_t b) {
             m_state = State::Ground;
             return Mark::Other;
         }
-        if (b >= '0' && b <= '9') {
-            if (m_parameter_count < max_parameters) {
-                int& p = m_parameters[m_parameter_count];
-                p = std::min(p * 10 + (b - '0'), parameter_limit);
-            }
-            m_parameter_seen = true;
-            return Mark::Inside;
-        }
-        if (b == ';' || b == ':') {
-            if (++m_parameter_count < max_parameters) m_parameters[m_parameter_count] = 0;
-            return Mark::Inside;
-        }
+        if (parameter_byte(b)) return Mark::Inside;
         if (b >= 0x20 && b <= 0x2F) {
             m_intermediate = b;
             return Mark::Inside;
@@ -221,12 +241,24 @@ std::size_t OutputScanner::scan(std::span<const std::uint8_t> bytes) {
     std::size_t last_ground = 0;
     const std::size_t size = bytes.size();
     for (std::size_t i = 0; i < size; ++i) {
-        // The common case, plain text and line ends at the ground state, without a call.
+        // The common cases without a call: plain text, line ends and whole UTF-8
+        // characters at the ground state, and the parameters of a sequence.
         while (m_state == State::Ground && i < size) {
+            const std::size_t run = i;
+            while (i < size && plain_ground_bytes[bytes[i]]) ++i;
+            if (i > run) last_ground = i;
+            if (i == size) break;
             std::uint8_t b = bytes[i];
-            if (!((b >= 0x20 && b < 0x7F) || b == '\r' || b == '\n' || b == '\t')) break;
-            last_ground = ++i;
+            if (b < 0x80 || !m_utf8) break;
+            const std::size_t n = static_cast<std::size_t>(utf8_continuations(b));
+            if (n == 0 || i + n >= size) break;
+            bool whole = true;
+            for (std::size_t k = 1; k <= n; ++k) whole = whole && (bytes[i + k] & 0xC0) == 0x80;
+            if (!whole) break;
+            i += n + 1;
+            last_ground = i;
         }
+        while (m_state == State::Csi && i < size && parameter_byte(bytes[i])) ++i;
         if (i == size) break;
         if (step(bytes[i]) == Mark::Other) m_plain = false;
         if (m_state == State::Ground) last_ground = i + 1;

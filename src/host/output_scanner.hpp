@@ -64,6 +64,7 @@ private:
     Mark end_csi(std::uint8_t final_byte);
     Mark escape_byte(std::uint8_t b);
     void start_csi();
+    bool parameter_byte(std::uint8_t b);
     void set_modes(bool on);
     void reset();
 
