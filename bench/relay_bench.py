@@ -15,7 +15,7 @@ echo test interleaved), so that a burst of load elsewhere falls on all of them.
 For each it measures:
   throughput  `cat` of a 64 MiB file of text with SGR colours and UTF-8, from the
               first byte read after the command is typed to the end marker; the
-              file's size over that time, best of 3; the bytes received are counted
+              file's size over that time, best of 5; the bytes received are counted
               and compared with what the shell wrote, so a relay that drops or
               changes output shows up (tmux redraws its screen instead of passing
               the output on, so it is never intact and its count is no loss)
@@ -62,7 +62,7 @@ DONE_MARK = b"DONE-42-MARK"
 ECHO_READY = b"ECHO-READY"
 ECHO_QUIT = b"Q"
 KEY_BYTES = b"abcdefghijklmnopqrstuvwxyz"
-THROUGHPUT_RUNS = 3
+THROUGHPUT_RUNS = 5  # the peers vary by up to 2x from run to run on a shared machine
 IDLE_SECONDS = 5.0
 TOTAL_SECONDS = 175.0
 PR_SET_CHILD_SUBREAPER = 36
