@@ -319,14 +319,6 @@ void ResidentRelay::read_program(pc::Machine& pc) {
         return;
     }
     m_output_size += static_cast<std::size_t>(n);
-    // What the program has written meanwhile comes in the same piece: a pty gives
-    // a few KiB a read, and one write to the terminal for all of it costs less.
-    while (m_output_size < m_output.size()) {
-        ssize_t more = ::read(m_child.master(), m_output.data() + m_output_size, m_output.size() - m_output_size);
-        if (more <= 0) break;  // nothing more yet, or the end, which the next poll reports
-        m_output_size += static_cast<std::size_t>(more);
-    }
-    n = static_cast<ssize_t>(m_output_size - start);
     if (m_plain) {
         hand_on(pc, bytes_of(m_output, m_output_size), true);
         return;
