@@ -15,7 +15,8 @@ namespace {
 
 class TerminfoLibrary {
 public:
-    TerminfoLibrary() : m_handle(::dlopen(TALLYPOP_TINFO_SONAME, RTLD_NOW | RTLD_LOCAL)) {}
+    TerminfoLibrary()
+        : m_handle(::dlopen(TALLYPOP_TINFO_SONAME, RTLD_NOW | RTLD_LOCAL | (TALLYPOP_TINFO_STAYS_MAPPED ? RTLD_NODELETE : 0))) {}
     ~TerminfoLibrary() {
         if (m_handle != nullptr) ::dlclose(m_handle);
     }
