@@ -366,10 +366,12 @@ class OutputCheck:
 
 def throughput_run(term, path, expected):
     """Seconds from the first byte after the command to the marker, the bytes read,
-    and the check of their content."""
+    and the check of their content. The bytes are checked once the run is timed:
+    the reader shares the machine with the peer, and checking as it reads made it,
+    not the peer, what the run measured."""
     term.drain()
     term.type(f"cat {path}; {DONE_COMMAND}\r".encode())
-    check = OutputCheck(expected)
+    chunks = []
     first = None
     received, tail = 0, b""
     while True:
@@ -381,11 +383,14 @@ def throughput_run(term, path, expected):
         if first is None:
             first = now
         received += count
-        check.feed(term.view[:count])
-        seen = tail + term.view[:count]
+        chunk = bytes(term.view[:count])
+        chunks.append(chunk)
+        seen = tail + chunk
         if DONE_MARK in seen:
             term.pending = seen[seen.index(DONE_MARK) + len(DONE_MARK):]
             term.wait_for(PROMPT, 10.0)
+            check = OutputCheck(expected)
+            check.feed(b"".join(chunks))
             return now - first, received, check
         tail = seen[-len(DONE_MARK):]
 
