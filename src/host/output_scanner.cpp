@@ -258,8 +258,19 @@ std::size_t OutputScanner::scan(std::span<const std::uint8_t> bytes) {
             i += n + 1;
             last_ground = i;
         }
+        // ESC [ from the ground state, and an SGR's final byte: the sequences of
+        // coloured text.
+        if (m_state == State::Ground && i + 1 < size && bytes[i] == esc && bytes[i + 1] == '[') {
+            start_csi();
+            i += 2;
+        }
         while (m_state == State::Csi && i < size && parameter_byte(bytes[i])) ++i;
         if (i == size) break;
+        if (m_state == State::Csi && bytes[i] == 'm' && m_private == 0 && m_intermediate == 0) {
+            m_state = State::Ground;
+            last_ground = i + 1;
+            continue;
+        }
         if (step(bytes[i]) == Mark::Other) m_plain = false;
         if (m_state == State::Ground) last_ground = i + 1;
     }
