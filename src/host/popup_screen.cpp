@@ -350,15 +350,6 @@ void PopupScreen::repaint_line(const ScreenMirror& mirror, int row) {
     }
 }
 
-std::string_view PopupScreen::repaint_screen(ScreenMirror& mirror, const OutputScanner::Modes& modes) {
-    m_out_size = 0;
-    mirror.catch_up();
-    begin_drawing(modes);
-    for (int row = 0; row < mirror.size().rows; ++row) repaint_line(mirror, row);
-    end_drawing(mirror, modes);
-    return {m_out.data(), m_out_size};
-}
-
 std::string_view PopupScreen::render(const pc::Machine& pc, ScreenMirror& mirror, const OutputScanner::Modes& modes) {
     m_out_size = 0;
     if (!m_active) return {};

@@ -30,13 +30,10 @@ public:
     void project(pc::Machine& pc, ScreenMirror& mirror);
     // Whether a projection is in force: a window may be open or drawn.
     bool active() const { return m_active; }
-    // After a resize, Ctrl-L or a print on the terminal: at the next render the
-    // program's whole screen is painted again from the mirror, the window over it.
+    // After a resize, Ctrl-L or a print on the terminal: at the next render of a
+    // window the program's whole screen is painted again from the mirror (the
+    // terminal may have reflowed its lines), the window over it.
     void invalidate() { m_repaint_all = true; }
-    // The program's whole screen painted again from the mirror, with no window
-    // open: after a resize, so that the terminal (which may have reflowed its
-    // lines or pulled some back from its history) holds what the mirror holds.
-    std::string_view repaint_screen(ScreenMirror& mirror, const OutputScanner::Modes& modes);
 
     // The bytes that bring the terminal up to date; empty when nothing changed.
     // Valid until the next call.

@@ -426,7 +426,10 @@ void ResidentRelay::resize(pc::Machine& pc) {
         render_popup(pc);
     } else {
         pc.set_column_count(static_cast<std::uint8_t>(columns));
-        if (!m_plain) write_to_terminal(m_popup.repaint_screen(m_mirror, m_scanner.modes()));
+        // The terminal may have laid its lines out anew, or pulled some back from
+        // its history: they are left as it shows them, and the program redraws
+        // what it wants to. A window gives back the cells under it as the mirror
+        // has them.
     }
 }
 

@@ -99,17 +99,34 @@ output_waits_for_the_window() {
     e2e_expect_eq "$lines" "$(seq 1 400 | sed 's/^/n=/' | tr '\n' ' ')" "the loop's output" loop
 }
 
-# After the terminal was resized (and kept the ends of lines it cut, or pulled
-# lines back from its history), a pop-up still gives back what is shown.
+# A resize leaves the lines as the terminal lays them out (here it wraps the long
+# ones at 70 columns and joins them again at 80). A pop-up after it gives the lines
+# it covered back as the program wrote them (cut at 70 columns, where the mirror
+# does not lay lines out anew), leaves the others, and a second pop-up leaves no
+# trace.
 after_a_resize() {
     start_copy resized
     e2e_send resized -l "clear; for i in 1 2 3 4 5 6 7 8 9; do printf '%78s\\n' \"edge\$i\"; done"
     e2e_send resized Enter
     e2e_wait_for resized "edge9"
+    local before
+    before=$(e2e_screen resized)
     e2e_tmux resize-window -t resized -x 70 -y 24
     sleep 0.3
     e2e_tmux resize-window -t resized -x 80 -y 24
     sleep 0.3
+    e2e_expect_eq "$(e2e_screen resized)" "$before" "the screen after the resize" resized
+    e2e_send resized M-1
+    e2e_wait_for resized "CALCULATOR"
+    e2e_send resized Escape
+    local deadline=$(( $(e2e_now_ms) + 3000 ))
+    while e2e_screen resized | grep -q "CALCULATOR"; do
+        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "the window did not close" resized
+        sleep 0.05
+    done
+    sleep 0.1
+    e2e_expect_eq "$(e2e_screen resized | head -5)" "$(printf '%s\n' "$before" | head -5)" "the lines above the window" resized
+    e2e_expect_eq "$(e2e_screen resized | grep -c edge)" "5" "the lines with their ends" resized
     expect_popup_leaves_no_trace resized ""
 }
 
