@@ -118,6 +118,16 @@ e2e_wait_for() {
     e2e_fail "\"$text\" did not appear within ${timeout_ms} ms" "$session"
 }
 
+# Waits until TEXT has left the screen (a window that closes); fails after 3 s.
+e2e_wait_gone() {
+    local session=$1 text=$2
+    local deadline=$(( $(e2e_now_ms) + 3000 ))
+    while e2e_screen "$session" | grep -qF -- "$text"; do
+        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "\"$text\" did not go within 3000 ms" "$session"
+        sleep 0.05
+    done
+}
+
 # Waits until the program has ended and sets E2E_EXIT_CODE; fails after TIMEOUT_MS.
 e2e_wait_exit() {
     local session=$1 timeout_ms=${2:-$E2E_TIMEOUT_MS}

@@ -25,11 +25,7 @@ expect_popup_leaves_no_trace() {
     e2e_wait_for "$session" "CALCULATOR"
     [ -n "$keys" ] && e2e_send "$session" -l "$keys"
     e2e_send "$session" Escape
-    local deadline=$(( $(e2e_now_ms) + 3000 ))
-    while e2e_screen "$session" | grep -q "CALCULATOR"; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "the window did not close" "$session"
-        sleep 0.05
-    done
+    e2e_wait_gone "$session" "CALCULATOR"
     sleep 0.1
     e2e_expect_eq "$(e2e_screen_escapes "$session")" "$before" "the screen after the pop-up" "$session"
     e2e_expect_eq "$(cursor_of "$session")" "$cursor" "the cursor after the pop-up" "$session"
@@ -119,11 +115,7 @@ after_a_resize() {
     e2e_send resized M-1
     e2e_wait_for resized "CALCULATOR"
     e2e_send resized Escape
-    local deadline=$(( $(e2e_now_ms) + 3000 ))
-    while e2e_screen resized | grep -q "CALCULATOR"; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "the window did not close" resized
-        sleep 0.05
-    done
+    e2e_wait_gone resized "CALCULATOR"
     sleep 0.1
     e2e_expect_eq "$(e2e_screen resized | head -5)" "$(printf '%s\n' "$before" | head -5)" "the lines above the window" resized
     e2e_expect_eq "$(e2e_screen resized | grep -c edge)" "5" "the lines with their ends" resized

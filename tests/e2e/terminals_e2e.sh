@@ -207,11 +207,7 @@ popup_by_the_same_capabilities() {
     e2e_wait_text_at popup 0 0 "shell>"
     if e2e_screen popup | grep -qF "spoilt"; then e2e_fail "Ctrl-L left the spoilt cells" popup; fi
     e2e_send popup Escape
-    local deadline=$(( $(e2e_now_ms) + 3000 ))
-    while e2e_screen popup | grep -qF "CALCULATOR"; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "the window did not close" popup
-        sleep 0.05
-    done
+    e2e_wait_gone popup "CALCULATOR"
     e2e_send popup -l 'exit'
     e2e_send popup Enter
     e2e_expect_restored popup
