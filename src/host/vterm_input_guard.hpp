@@ -7,7 +7,8 @@
 // and as libvterm sets or resets only the first mode a sequence names (SM, RM,
 // DECSET, DECRST), a sequence of several modes is given one sequence a mode; and
 // inside a string only an OSC ends at BEL, and no control acts, as in a terminal;
-// and a soft reset gives back the character sets as ASCII, as a terminal does.
+// and a soft reset gives back the character sets as ASCII and ends insert mode,
+// as a terminal does.
 // It also follows what a REP repeats and whether the last character written is
 // still where the cursor waits.
 #pragma once
@@ -200,10 +201,10 @@ private:
                 return Verdict::Rewrite;
             }
             if (b == 'p' && m_first_intermediate == '!' && m_leader == 0) {
-                // A soft reset (DECSTR) gives every character set back as ASCII, as a
-                // terminal does; libvterm keeps them.
+                // A soft reset (DECSTR) gives every character set back as ASCII and
+                // ends insert mode, as a terminal does; libvterm keeps them.
                 m_rewritten_size = 0;
-                for (char c : std::string_view("\x1b[!p\x1b(B\x1b)B\x1b*B\x1b+B\x0f")) {
+                for (char c : std::string_view("\x1b[!p\x1b[4l\x1b(B\x1b)B\x1b*B\x1b+B\x0f")) {
                     m_rewritten[m_rewritten_size++] = static_cast<std::uint8_t>(c);
                 }
                 return Verdict::Rewrite;

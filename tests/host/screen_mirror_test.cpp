@@ -258,15 +258,18 @@ TEST(ScreenMirror, KnowsWhenTheCursorWaitsToWrap) {
 
 namespace {
 
-// A soft reset (DECSTR) gives G0 to G3 back as ASCII, and GL to G0, as the terminal
-// does; libvterm alone would go on drawing a q as a line.
-TEST(ScreenMirror, ASoftResetGivesTheCharacterSetsBack) {
-    for (const char* output : {"\x1b(0\x1b[!pq", "\x1b)0\x0e\x1b[!pq", "\x1b[38;\x1b(0\x1b[1;2!pq"}) {
+// A soft reset (DECSTR) gives G0 to G3 back as ASCII, and GL to G0, and ends insert
+// mode, as the terminal does; libvterm alone would go on drawing a q as a line, or
+// pushing the line's characters right.
+TEST(ScreenMirror, ASoftResetGivesTheCharacterSetsBackAndEndsInsertMode) {
+    for (const char* output : {"\x1b(0\x1b[!pq", "\x1b)0\x0e\x1b[!pq", "\x1b[38;\x1b(0\x1b[1;2!pq",
+                               "ab\x1b[4h\x1b[!p\x1b[Hq"}) {
         SCOPED_TRACE(::testing::PrintToString(std::string(output)));
         host::ScreenMirror mirror(size, true);
         mirror.append({reinterpret_cast<const std::uint8_t*>(output), std::strlen(output)}, {true, true, false});
         mirror.catch_up();
         EXPECT_EQ(host_testing::cell_of(mirror.screen(), 0, 0).chars[0], U'q');
+        EXPECT_NE(host_testing::cell_of(mirror.screen(), 1, 0).chars[0], U'a');
     }
 }
 
