@@ -266,8 +266,8 @@ std::size_t OutputScanner::scan(std::span<const std::uint8_t> bytes) {
         }
         while (m_state == State::Csi && i < size && parameter_byte(bytes[i])) ++i;
         if (i == size) break;
-        if (m_state == State::Csi && bytes[i] == 'm' && m_private == 0 && m_intermediate == 0) {
-            m_state = State::Ground;
+        if (m_state == State::Csi && bytes[i] == 'm') {
+            if (end_csi('m') == Mark::Other) m_plain = false;
             last_ground = i + 1;
             continue;
         }

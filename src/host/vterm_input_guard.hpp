@@ -61,7 +61,7 @@ private:
     Verdict take_byte(std::uint8_t b) {
         constexpr std::uint8_t esc = 0x1B, cancel = 0x18, substitute = 0x1A, csi = 0x9B;
         if (b == esc) {
-            if (m_state != State::String) m_escape_intermediate = 0;
+            m_first_intermediate = 0;
             m_state = State::Escape;
             return Verdict::Keep;
         }
@@ -89,8 +89,8 @@ private:
             } else if (b >= 0x30 && b <= 0x7E) {
                 m_state = State::Text;  // a final byte; intermediates leave it open
                 if (escape_ends_wait(b)) m_wrap_kept = false;
-            } else if (b >= 0x20 && b <= 0x2F && m_escape_intermediate == 0) {
-                m_escape_intermediate = b;
+            } else if (b >= 0x20 && b <= 0x2F && m_first_intermediate == 0) {
+                m_first_intermediate = b;
             }
             return Verdict::Keep;
         case State::Sequence:
@@ -139,11 +139,11 @@ private:
     // cursor restored end it only by moving the cursor, which the mirror sees.)
     static bool control_ends_wait(std::uint8_t control) { return control >= 0x08 && control <= 0x0D && control != 0x09; }
     bool escape_ends_wait(std::uint8_t final_byte) const {
-        if (m_escape_intermediate != 0) return false;
+        if (m_first_intermediate != 0) return false;
         return final_byte == 'D' || final_byte == 'E' || final_byte == 'M' || final_byte == 'c';
     }
     bool sequence_ends_wait(std::uint8_t final_byte) const {
-        if (m_intermediate_seen) return false;
+        if (m_first_intermediate != 0) return false;
         if (m_leader == 0) {
             for (const char* f = "ABCDEFGHZ`adefrs"; *f != '\0'; ++f) {
                 if (final_byte == static_cast<std::uint8_t>(*f)) return true;
@@ -162,7 +162,6 @@ private:
         m_separators = 0;
         m_dropping = false;
         m_plain = true;
-        m_intermediate_seen = false;
         m_first_intermediate = 0;
         m_leader = 0;
         m_arguments.fill(-1);
@@ -188,14 +187,14 @@ private:
         if (b < 0x20) return Verdict::Keep;  // a control acts inside a sequence
         if (b >= 0x40 && b <= 0x7E) {
             m_state = State::Text;
-            const bool repeat = b == 'b' && m_plain && m_leader == 0 && !m_intermediate_seen;
+            const bool repeat = b == 'b' && m_plain && m_leader == 0 && m_first_intermediate == 0;
             if (repeat ? m_character_size > 0 : sequence_ends_wait(b)) m_wrap_kept = repeat;
             if (repeat) {
                 // No character written yet: nothing to repeat.
                 m_repeat_count = m_character_size > 0 ? std::max(m_arguments[0], 1) : 0;
                 return Verdict::Repeat;
             }
-            if ((b == 'h' || b == 'l') && m_plain && (m_leader == 0 || m_leader == '?') && !m_intermediate_seen &&
+            if ((b == 'h' || b == 'l') && m_plain && (m_leader == 0 || m_leader == '?') && m_first_intermediate == 0 &&
                 m_separators > 0 && !m_dropping) {
                 rewrite_modes(b);
                 return Verdict::Rewrite;
@@ -212,12 +211,11 @@ private:
             return Verdict::Keep;
         }
         if (b >= 0x20 && b <= 0x2F) {
-            if (!m_intermediate_seen) m_first_intermediate = b;
-            m_intermediate_seen = true;
+            if (m_first_intermediate == 0) m_first_intermediate = b;
             return Verdict::Keep;
         }
         // Past its intermediates, or from 80h on, a byte ends the sequence unfinished.
-        if (m_intermediate_seen || b >= 0x80) {
+        if (m_first_intermediate != 0 || b >= 0x80) {
             m_state = State::Text;
             m_wrap_kept = false;
             return Verdict::Keep;
@@ -274,14 +272,12 @@ private:
     State m_state = State::Text;
     bool m_string_is_osc = false;
     bool m_held_lead = false;
-    std::uint8_t m_escape_intermediate = 0;  // the first of the escape being read
     bool m_wrap_kept = false;
     std::uint64_t m_characters = 0;
     int m_separators = 0;
     bool m_dropping = false;
     bool m_plain = true;
-    bool m_intermediate_seen = false;
-    std::uint8_t m_first_intermediate = 0;
+    std::uint8_t m_first_intermediate = 0;  // of the escape or sequence being read; 0: none
     std::uint8_t m_leader = 0;
     std::array<int, max_arguments> m_arguments{};  // -1: missing
     std::array<std::uint8_t, max_arguments * 10> m_rewritten{};

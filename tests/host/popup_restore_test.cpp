@@ -63,6 +63,13 @@ std::string lines_of_colour() {
     return out;
 }
 
+// Keys typed at the user's terminal, and what the relay writes back until it has
+// been quiet for `quiet_ms`, fed to `terminal`.
+void type_and_show(RelayRun& run, host_testing::ReferenceTerminal& terminal, const char* keys, int quiet_ms) {
+    run.terminal().type(keys);
+    terminal.feed(run.read_terminal(1 << 20, 1000, quiet_ms));
+}
+
 struct Case {
     const char* what;
     std::string screen;  // the program's output before the hot key
@@ -98,22 +105,18 @@ TEST(PopupRestore, TheProgramsScreenCursorAndPenComeBack) {
         terminal.feed(run.read_terminal(c.screen.size()));
         TerminalState before = state_of(terminal);
 
-        run.terminal().type("\x1b" "1");
-        terminal.feed(run.read_terminal(1 << 20, 1000, 50));
+        type_and_show(run, terminal, "\x1b" "1", 50);
         for (int row = 5; row <= 15; ++row) {  // its frame, on double-width lines too
             EXPECT_EQ(host_testing::cell_of(terminal.screen(), 10, row).chars[0], U'\u2588') << row;
             EXPECT_EQ(host_testing::cell_of(terminal.screen(), 70, row).chars[0], U'\u2588') << row;
         }
         for (const char* keys : {"12+30\r", "\x1b" "f", "2*sin(30)\r", "\x1bm", "\x1b" "2", "\x1bm"}) {
-            run.terminal().type(keys);
-            terminal.feed(run.read_terminal(1 << 20, 1000, 50));
+            type_and_show(run, terminal, keys, 50);
         }
-        run.terminal().type("\x1b");  // the ESC key, once its time-out has passed
-        terminal.feed(run.read_terminal(1 << 20, 1000, 150));
+        type_and_show(run, terminal, "\x1b", 150);  // the ESC key, once its time-out has passed
         expect_same(before, state_of(terminal));
 
-        run.terminal().type("z");
-        terminal.feed(run.read_terminal(1 << 20, 1000, 50));
+        type_and_show(run, terminal, "z", 50);
         EXPECT_EQ(run.wait(), 0);
         VTermPos saved = c.screen.find("\x1b[?6h") != std::string::npos ? VTermPos{4, 6} : VTermPos{4, 4};
         EXPECT_EQ(host_testing::cell_of(terminal.screen(), saved.col, saved.row).chars[0], U'X')
@@ -122,9 +125,6 @@ TEST(PopupRestore, TheProgramsScreenCursorAndPenComeBack) {
     }
 }
 
-}  // namespace
-
-namespace {
 
 // A program that has written into the last column has its cursor waiting to
 // wrap: after the pop-up its next character still goes to the next line; one
@@ -150,22 +150,16 @@ TEST(PopupRestore, ACursorWaitingToWrapStillWaits) {
         terminal.feed(run.read_terminal(1 << 20, 1000, 100));
         TerminalState before = state_of(terminal);
 
-        run.terminal().type("\x1b" "1");
-        terminal.feed(run.read_terminal(1 << 20, 1000, 50));
-        run.terminal().type("\x1b");
-        terminal.feed(run.read_terminal(1 << 20, 1000, 150));
+        type_and_show(run, terminal, "\x1b" "1", 50);
+        type_and_show(run, terminal, "\x1b", 150);
         expect_same(before, state_of(terminal));
 
-        run.terminal().type("z");
-        terminal.feed(run.read_terminal(1 << 20, 1000, 50));
+        type_and_show(run, terminal, "z", 50);
         EXPECT_EQ(run.wait(), 0);
         EXPECT_EQ(host_testing::cell_of(terminal.screen(), c.next.col, c.next.row).chars[0], U'Y');
     }
 }
 
-}  // namespace
-
-namespace {
 
 // The hot key while the terminal has had only part of a sequence: the window waits
 // for its end, so that the program's colour takes effect; a sequence never ended
@@ -187,13 +181,10 @@ TEST(PopupRestore, TheWindowIsNotDrawnIntoAnUnfinishedSequence) {
         run.start();
         host_testing::ReferenceTerminal terminal(columns, rows);
         terminal.feed(run.read_terminal(1 << 20, 1000, 120));  // past the time a tail is held
-        run.terminal().type("\x1b" "1");
-        terminal.feed(run.read_terminal(1 << 20, 1000, 500));
+        type_and_show(run, terminal, "\x1b" "1", 500);
         EXPECT_EQ(host_testing::cell_of(terminal.screen(), 10, 5).chars[0], U'\u2588') << "the window opens";
-        run.terminal().type("\x1b");
-        terminal.feed(run.read_terminal(1 << 20, 1000, 150));
-        run.terminal().type("z");
-        terminal.feed(run.read_terminal(1 << 20, 1000, 100));
+        type_and_show(run, terminal, "\x1b", 150);
+        type_and_show(run, terminal, "z", 100);
         EXPECT_EQ(run.wait(), 0);
         std::string shown;
         for (int col = 0; col < 12; ++col) {
