@@ -1,9 +1,10 @@
 // The pop-up over a resident copy's program: before the hot key can open it,
-// text memory gets the program's screen from the mirror (in code page 437 and
-// the PC's colours); while it is open, the cells where text memory differs from
-// that are drawn from text memory, and every cell drawn is painted back from the
-// mirror, at full fidelity, once text memory is the program's again. Around each
-// drawing the program's cursor, pen, character sets and modes are put back.
+// text memory gets the program's screen from the screen model (in code page 437
+// and the PC's colours); while it is open, the cells where text memory differs
+// from that are drawn from text memory, and every cell drawn is painted back from
+// the model, every attribute kept, once text memory is the program's again.
+// Around each drawing the program's cursor, pen, link, character sets and modes
+// are put back.
 #pragma once
 #include <array>
 #include <bitset>
@@ -12,13 +13,10 @@
 #include <string_view>
 
 #include "host/cp437_glyphs.hpp"
-#include "host/glyph_widths.hpp"
-#include "host/output_scanner.hpp"
-#include "host/screen_mirror.hpp"
 #include "host/sgr.hpp"
+#include "host/terminal_size.hpp"
 #include "pc/machine.hpp"
-
-#include <vterm.h>
+#include "vt/screen_model.hpp"
 
 namespace host {
 
@@ -26,18 +24,18 @@ class PopupScreen {
 public:
     PopupScreen(ColourMode mode, GlyphSet glyphs) : m_mode(mode), m_glyphs(glyphs) {}
 
-    // Text memory takes the program's screen; the mirror is caught up first.
-    void project(pc::Machine& pc, ScreenMirror& mirror);
+    // Text memory takes the program's screen.
+    void project(pc::Machine& pc, const vt::ScreenModel& model);
     // Whether a projection is in force: a window may be open or drawn.
     bool active() const { return m_active; }
     // After a resize, Ctrl-L or a print on the terminal: at the next render of a
-    // window the program's whole screen is painted again from the mirror (the
+    // window the program's whole screen is painted again from the model (the
     // terminal may have reflowed its lines), the window over it.
     void invalidate() { m_repaint_all = true; }
 
     // The bytes that bring the terminal up to date; empty when nothing changed.
     // Valid until the next call.
-    std::string_view render(const pc::Machine& pc, ScreenMirror& mirror, const OutputScanner::Modes& modes);
+    std::string_view render(const pc::Machine& pc, const vt::ScreenModel& model);
 
     static constexpr int rows = pc::text_rows;
     static constexpr int columns = max_text_columns;
@@ -50,28 +48,27 @@ private:
     };
     static constexpr std::size_t capacity = 96 * rows * columns;
 
-    struct Pen {
-        bool bold, italic, blink, reverse, strike;
-        int underline;
-        VTermColor foreground, background;
-    };
-
+    bool drawn(int column, int row) const {
+        return row >= 0 && row < rows && column >= 0 && column < columns &&
+               m_drawn[static_cast<std::size_t>(row * columns + column)];
+    }
     void append(std::string_view bytes);
-    void append_pen(const Pen& pen);  // nothing when the terminal's pen is that already
-    void append_eight_bit(char32_t c);
-    static bool same_pen(const Pen& a, const Pen& b);
     void append_number(int n);
+    void append_pen(const vt::Pen& pen);  // nothing when the terminal's pen is that already
+    void append_link(std::uint16_t link, const vt::ScreenModel& model);
+    void append_character(const vt::ScreenModel& model, const vt::Cell& cell);
     void move_to(int column, int row);
-    void paint_from_mirror(const ScreenMirror& mirror, int column, int row);
-    void repaint_line(const ScreenMirror& mirror, int row);
-    void make_line_single(const ScreenMirror& mirror, int row);
-    void repaint_last_character(const ScreenMirror& mirror);
-    void begin_drawing(const OutputScanner::Modes& modes);
-    void end_drawing(const ScreenMirror& mirror, const OutputScanner::Modes& modes);
+    void paint_cell(const vt::ScreenModel& model, int column, int row);
+    void repaint_line(const vt::ScreenModel& model, int row);
+    bool rewrap_line(const vt::ScreenModel& model, int row);
+    void make_line_single(const vt::ScreenModel& model, int row);
+    void put_back_last_character(const vt::ScreenModel& model);
+    void note_painted(const vt::ScreenModel& model, const vt::Cell& cell, int column, int row);
+    void begin_drawing(const vt::ScreenModel& model);
+    void end_drawing(const vt::ScreenModel& model);
 
     ColourMode m_mode;
     GlyphSet m_glyphs;
-    GlyphWidths m_widths;
     bool m_active = false;
     bool m_repaint_all = false;
     int m_columns = 0;  // of text memory at the projection
@@ -81,10 +78,17 @@ private:
     std::bitset<rows> m_made_single;      // double-width lines shown single under the window
     int m_cursor_column = -1;             // where our drawing left the cursor; -1 unknown
     int m_cursor_row = -1;
-    int m_attribute = -1;                 // the SGR our drawing left; -1 unknown
-    Pen m_pen{};                          // the pen painting back from the mirror left
+    int m_attribute = -1;                 // the window's SGR our drawing left; -1 unknown
+    vt::Pen m_pen{};                      // the pen painting back left
     bool m_pen_known = false;
+    std::uint16_t m_link = 0;             // the hyperlink in force at the terminal
+    bool m_line_drawing = false;          // G0 is the line-drawing set at the terminal
     bool m_paste_marked = false;          // bracketed paste turned on for the window
+    // The last cell painted that shows the character a REP repeats, and whether
+    // it was the last character the drawing wrote.
+    int m_repeat_column = -1;
+    int m_repeat_row = -1;
+    bool m_repeat_is_last = false;
     std::array<char, capacity> m_out;
     std::size_t m_out_size = 0;
 };

@@ -10,7 +10,6 @@
 #include "host/resident_relay.hpp"
 #include "host/escape_delay.hpp"
 #include "host/popup_screen.hpp"
-#include "host/screen_mirror.hpp"
 #include "host/terminal_size.hpp"
 #include "host/terminal_socket.hpp"
 
@@ -62,19 +61,20 @@ int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machi
         report_failure(*f);
         return 1;
     }
-    // Large: the relay's queues and the mirror's backlog.
-    static ScreenMirror mirror(*size, caps.utf8);
+    // Large: the relay's queues and the pop-up's drawing.
+    static vt::ScreenModel model({size->columns, size->rows},
+                                 caps.eight_bit_text ? vt::Encoding::EightBit : vt::Encoding::Utf8);
     static PopupScreen popup(caps.colour, caps.glyphs);
-    static ResidentRelay relay(STDIN_FILENO, STDOUT_FILENO, resize, signals, child, mirror, popup);
+    static ResidentRelay relay(STDIN_FILENO, STDOUT_FILENO, resize, signals, child, model, popup);
     for (PrinterDestination& printer : printers) printer.watch_terminal(STDOUT_FILENO, redraw_popup, &popup);
     relay.set_socket(&socket);
     relay.set_escape_delays(escape_delays_from(std::getenv("ESCDELAY")));
+    relay.set_input_utf8(caps.utf8);
     link.attach(&relay);
     machine.set_events(relay);
     int status = relay.run(machine);
     socket.close();
-    mirror.catch_up();
-    TerminalMode::set_program_on_alternate_screen(mirror.alternate_screen());
+    TerminalMode::set_program_on_alternate_screen(model.alternate_screen());
     std::optional<SystemFailure> restore_failure = mode.restore();
     if (relay.failure()) {
         report_failure(*relay.failure());

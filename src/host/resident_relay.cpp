@@ -26,7 +26,6 @@ constexpr std::int64_t tick_period_ns = tick_period_ms * ns_per_ms;
 constexpr int hang_up_grace_ms = 3000;  // a shell that outlives its hang-up this long is killed
 constexpr int final_output_ms = 1000;   // the last output waits this long for a slow terminal
 constexpr std::uint16_t dos_free_block = 0x49;
-constexpr int mirror_feed_quiet_ms = 20;
 
 std::span<const std::uint8_t> bytes_of(std::span<const std::uint8_t> all, std::size_t count) {
     return {all.data(), count};
@@ -37,18 +36,16 @@ bool has(std::uint64_t signals, int number) { return signals & (std::uint64_t{1}
 }  // namespace
 
 ResidentRelay::ResidentRelay(int input_fd, int output_fd, ResizePipe& resize, SignalPipe& signals,
-                             PtyChild& child, ScreenMirror& mirror, PopupScreen& popup)
+                             PtyChild& child, vt::ScreenModel& model, PopupScreen& popup)
     : m_input_fd(input_fd), m_output_fd(output_fd), m_resize(resize), m_signals(signals), m_child(child),
-      m_mirror(mirror), m_popup(popup) {
-    m_scanner.set_rows(mirror.size().rows);
-}
+      m_model(model), m_popup(popup) {}
 
 void ResidentRelay::fail(const SystemFailure& failure) {
     if (!m_failure) m_failure = failure;
 }
 
 int ResidentRelay::run(pc::Machine& pc) {
-    pc.set_column_count(static_cast<std::uint8_t>(text_columns_for(m_mirror.size().columns)));
+    pc.set_column_count(static_cast<std::uint8_t>(text_columns_for(m_model.size().columns)));
     while (m_child_status < 0 && !m_ending_signal && !m_failure) {
         if (!serve(pc, true, -1)) break;
     }
@@ -101,10 +98,6 @@ bool ResidentRelay::serve(pc::Machine& pc, bool top_level, int max_wait_ms) {
         if (m_escape_pending) sooner(ms_until(m_last_input_ns + escape_timeout_ns()));
         if (m_alt_key_since_ns) sooner(ms_until(m_alt_key_since_ns + synchronized_update_wait_ms * ns_per_ms));
     }
-    if (m_output_size > 0 && read_program_now) sooner(ms_until(m_held_since_ns + held_output_ms * ns_per_ms));
-    // The mirror is fed once the program has been quiet a moment, so that it never
-    // slows a program that writes; before a pop-up it is caught up anyway.
-    if (top_level && m_mirror.behind()) sooner(mirror_feed_quiet_ms);
 
     int ready = ::poll(fds, count, timeout_ms);
     if (ready < 0) {
@@ -124,12 +117,11 @@ bool ResidentRelay::serve(pc::Machine& pc, bool top_level, int max_wait_ms) {
     if (fds[program].revents & POLLOUT) write_program();
     if (fds[terminal_in].revents) read_terminal();
     process_input(pc);
-    if (fds[program].revents & (POLLIN | POLLHUP | POLLERR)) read_program(pc);
-    else if (m_output_size > 0 && read_program_now && now_ns() - m_held_since_ns >= held_output_ms * ns_per_ms) {
-        hand_on(pc, bytes_of(m_output, m_output_size), false);  // an incomplete tail waited long enough
+    if (fds[program].revents & (POLLIN | POLLHUP | POLLERR)) {
+        read_program(pc);
+        if (m_alt_key_since_ns) process_input(pc);  // the output a hot key waited for may have ended
     }
     if (fds[socket].revents) serve_socket(pc);
-    if (ready == 0 && top_level && m_mirror.behind()) m_mirror.feed_some();
     return !m_failure && !m_terminal_gone;
 }
 
@@ -167,7 +159,7 @@ void ResidentRelay::process_input(pc::Machine& pc) {
         }
         // In the window, characters A0h..FFh are ALT keys of terminals that send
         // ALT as an eighth bit; to the program they are text.
-        m_decoder.set_options({.eight_bit_meta = m_popup.active(), .utf8 = m_mirror.utf8()});
+        m_decoder.set_options({.eight_bit_meta = m_popup.active(), .utf8 = m_input_utf8});
         DecodedKey piece = m_decoder.next(input, idle);
         if (piece.result == DecodeResult::NeedMore) {
             m_escape_pending = true;
@@ -179,14 +171,14 @@ void ResidentRelay::process_input(pc::Machine& pc) {
             // The hot key may open the window: not in the middle of an update the
             // program has begun, nor of a sequence or character the terminal may
             // have had part of (for a while), nor on a terminal it does not fit.
-            if (m_scanner.in_synchronized_update() || !m_scanner.at_ground()) {
+            if (m_model.modes().synchronized_update || !m_model.at_ground()) {
                 if (m_alt_key_since_ns == 0) m_alt_key_since_ns = now_ns();
                 if (now_ns() - m_alt_key_since_ns < synchronized_update_wait_ms * ns_per_ms) break;
             }
             m_alt_key_since_ns = 0;
             if (popup_may_open()) {
                 end_unfinished_output(pc);
-                m_popup.project(pc, m_mirror);
+                m_popup.project(pc, m_model);
             }
         }
         bool paste_piece = piece.pasted || piece.kind == InputKind::PasteStart || piece.kind == InputKind::PasteEnd;
@@ -237,14 +229,13 @@ void ResidentRelay::take_input(std::size_t count) {
 }
 
 // A sequence the program left unfinished longer than the hot key waits is cut
-// (CAN), with what is held of it, at the terminal and the mirror alike: the
-// window is then drawn on a terminal at its ground state.
+// (CAN) at the terminal and the model alike: the window is then drawn on a
+// terminal at its ground state.
 void ResidentRelay::end_unfinished_output(pc::Machine& pc) {
-    if (m_scanner.at_ground() || m_output_size == m_output.size()) return;
+    if (m_model.at_ground() || m_output_size == m_output.size()) return;
     constexpr std::uint8_t cancel = 0x18;
     m_output[m_output_size++] = cancel;
-    m_scanner.scan({&cancel, 1});
-    hand_on(pc, bytes_of(m_output, m_output_size), true);
+    hand_on(pc, bytes_of(m_output, m_output_size));
 }
 
 std::int64_t ResidentRelay::escape_timeout_ns() const {
@@ -252,13 +243,13 @@ std::int64_t ResidentRelay::escape_timeout_ns() const {
 }
 
 bool ResidentRelay::popup_may_open() const {
-    return fits_calculator(m_mirror.size());
+    return fits_calculator({m_model.size().columns, m_model.size().rows});
 }
 
 // What the window changed goes to the terminal; once it has closed, the input
 // that waited for it goes to the program, and a resize takes effect.
 void ResidentRelay::render_popup(pc::Machine& pc) {
-    write_to_terminal(m_popup.render(pc, m_mirror, m_scanner.modes()));
+    write_to_terminal(m_popup.render(pc, m_model));
     if (m_popup.active()) return;
     while (!m_held_input.empty() && m_to_program.room() >= m_held_input.front().size()) {
         std::span<const std::uint8_t> held = m_held_input.front();
@@ -315,24 +306,11 @@ void ResidentRelay::read_program(pc::Machine& pc) {
     if (n <= 0) {
         // EIO: every process has closed the pty's other side.
         m_program_gone = true;
-        if (m_output_size > 0) hand_on(pc, bytes_of(m_output, m_output_size), false);
+        if (m_output_size > 0) hand_on(pc, bytes_of(m_output, m_output_size));
         return;
     }
     m_output_size += static_cast<std::size_t>(n);
-    if (m_plain) {
-        hand_on(pc, bytes_of(m_output, m_output_size), true);
-        return;
-    }
-    std::size_t scanned = m_scanner.scan({m_output.data() + start, static_cast<std::size_t>(n)});
-    // scan() counts from `start`; 0: no piece ended in the new bytes.
-    std::size_t ground = scanned > 0 ? start + scanned : 0;
-    // Output is handed on in whole pieces; a piece that fills the buffer goes as it is.
-    if (ground == 0 && m_output_size == m_output.size()) {
-        hand_on(pc, bytes_of(m_output, m_output_size), false);
-    } else if (ground > 0) {
-        hand_on(pc, bytes_of(m_output, ground), true);
-    }
-    if (m_output_size > 0 && (start == 0 || ground > 0)) m_held_since_ns = now_ns();  // a new tail is held
+    hand_on(pc, bytes_of(m_output, m_output_size));
 }
 
 void ResidentRelay::read_program_plainly() {
@@ -347,7 +325,7 @@ void ResidentRelay::read_program_plainly() {
 
 // The program's output goes to the terminal through INT 10h, so that the video
 // hook counts it and holds it while a pop-up is open.
-void ResidentRelay::hand_on(pc::Machine& pc, std::span<const std::uint8_t> bytes, bool at_ground) {
+void ResidentRelay::hand_on(pc::Machine& pc, std::span<const std::uint8_t> bytes) {
     m_handing_on = bytes;
     if (m_plain) {
         deliver_output();
@@ -359,7 +337,7 @@ void ResidentRelay::hand_on(pc::Machine& pc, std::span<const std::uint8_t> bytes
         m_in_video_call = false;
     }
     if (!m_handing_on.empty()) deliver_output();  // no video BIOS reached: the bytes still go
-    m_mirror.append(bytes, {at_ground, m_scanner.full_scroll_region(), m_scanner.take_plain()});
+    if (!m_plain) m_model.feed(bytes);
     std::size_t count = bytes.size();
     std::memmove(m_output.data(), m_output.data() + count, m_output_size - count);
     m_output_size -= count;
@@ -416,8 +394,7 @@ void ResidentRelay::resize(pc::Machine& pc) {
     auto size = read_terminal_size(m_output_fd, failure);
     if (!size || size->columns <= 0) return;
     m_child.resize(*size);
-    m_mirror.resize(*size);
-    m_scanner.set_rows(size->rows);
+    m_model.resize({size->columns, size->rows});
     int columns = text_columns_for(size->columns);
     if (m_popup.active()) {
         // Text memory keeps its row length while the window is open.
@@ -428,7 +405,7 @@ void ResidentRelay::resize(pc::Machine& pc) {
         pc.set_column_count(static_cast<std::uint8_t>(columns));
         // The terminal may have laid its lines out anew, or pulled some back from
         // its history: they are left as it shows them, and the program redraws
-        // what it wants to. A window gives back the cells under it as the mirror
+        // what it wants to. A window gives back the cells under it as the model
         // has them.
     }
 }

@@ -1,7 +1,7 @@
 // The resident copy's loop: the user's shell in a pty, every byte the terminal
 // sends passed to it through the PC's keyboard (or straight, for what is no key),
 // every byte it writes passed to the terminal through INT 10h and into the
-// screen mirror. Nothing is lost, added or reordered either way: both directions
+// screen model. Nothing is lost, added or reordered either way: both directions
 // wait in bounded queues, and a side that does not take its bytes holds the other.
 #pragma once
 #include <array>
@@ -14,13 +14,12 @@
 #include "host/byte_queue.hpp"
 #include "host/escape_delay.hpp"
 #include "host/key_decoder.hpp"
-#include "host/output_scanner.hpp"
 #include "host/popup_screen.hpp"
 #include "host/pty_child.hpp"
-#include "host/screen_mirror.hpp"
 #include "host/system_failure.hpp"
 #include "host/terminal_signals.hpp"
 #include "pc/machine.hpp"
+#include "vt/screen_model.hpp"
 
 namespace host {
 
@@ -31,9 +30,11 @@ inline constexpr int synchronized_update_wait_ms = 300;  // the hot key waits at
 class ResidentRelay : public pc::EventSource {
 public:
     ResidentRelay(int input_fd, int output_fd, ResizePipe& resize, SignalPipe& signals, PtyChild& child,
-                  ScreenMirror& mirror, PopupScreen& popup);
+                  vt::ScreenModel& model, PopupScreen& popup);
 
     void set_escape_delays(EscapeDelays delays) { m_escape_delays = delays; }
+    // Whether the terminal's input from 80h on is UTF-8 (the locale's codeset).
+    void set_input_utf8(bool utf8) { m_input_utf8 = utf8; }
     // The copy's socket, served while it is loaded; null when there is none.
     void set_socket(TerminalSocketServer* socket) { m_socket = socket; }
 
@@ -60,8 +61,6 @@ public:
 private:
     static constexpr std::size_t input_capacity = 4096;
     static constexpr std::size_t pty_read_size = 64 * 1024;
-    // An incomplete trailing sequence is held this long at most, then handed on.
-    static constexpr int held_output_ms = 50;
 
     // One pass of the loop; false once the relay should stop waiting (the shell
     // ended, the terminal went, a failure). `top_level`: the pty may be read and
@@ -77,7 +76,7 @@ private:
     void render_popup(pc::Machine& pc);
     void read_program(pc::Machine& pc);
     void read_program_plainly();  // at the end: no INT 10h, no mirror
-    void hand_on(pc::Machine& pc, std::span<const std::uint8_t> bytes, bool at_ground);
+    void hand_on(pc::Machine& pc, std::span<const std::uint8_t> bytes);
     void write_terminal();
     void write_program();
     void resize(pc::Machine& pc);
@@ -92,7 +91,7 @@ private:
     ResizePipe& m_resize;
     SignalPipe& m_signals;
     PtyChild& m_child;
-    ScreenMirror& m_mirror;
+    vt::ScreenModel& m_model;
     PopupScreen& m_popup;
     int m_pending_columns = 0;           // a resize while the window is open waits for its close
     std::int64_t m_alt_key_since_ns = 0; // an ALT key waiting for a synchronized update's end
@@ -112,6 +111,7 @@ private:
     bool m_escape_pending = false;
     InputDecoder m_decoder;
     EscapeDelays m_escape_delays;
+    bool m_input_utf8 = true;
     // The key being raised: its bytes go to the program once, if a keystroke of its origin arrives.
     std::uint16_t m_origin = 0;
     DecodedKey m_key;
@@ -120,10 +120,8 @@ private:
     ByteQueue<64 * 1024> m_to_program;
     ByteQueue<64 * 1024> m_held_input;    // what is no key, while the window is open
     ByteQueue<512 * 1024> m_to_terminal;  // a chunk of output and a whole drawing of the window
-    OutputScanner m_scanner;
     std::array<std::uint8_t, pty_read_size> m_output{};
     std::size_t m_output_size = 0;     // read from the pty, not yet handed on
-    std::int64_t m_held_since_ns = 0;  // when an incomplete tail was first held
     std::span<const std::uint8_t> m_handing_on;
     bool m_in_video_call = false;
     std::int64_t m_next_tick_ns = 0;

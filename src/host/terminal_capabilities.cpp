@@ -32,6 +32,12 @@ bool is_utf8(const char* codeset) {
     return codeset != nullptr && (::strcasecmp(codeset, "UTF-8") == 0 || ::strcasecmp(codeset, "utf8") == 0);
 }
 
+// The C locale's codeset, as the C libraries name it.
+bool is_ascii(const char* codeset) {
+    return codeset == nullptr || ::strcasecmp(codeset, "ANSI_X3.4-1968") == 0 || ::strcasecmp(codeset, "ASCII") == 0 ||
+           ::strcasecmp(codeset, "US-ASCII") == 0 || std::strcmp(codeset, "646") == 0;
+}
+
 }  // namespace
 
 TerminalCapabilities choose_capabilities(const TerminalFacts& facts) {
@@ -40,6 +46,7 @@ TerminalCapabilities choose_capabilities(const TerminalFacts& facts) {
     bool true_colour = (offers_true_colour(facts.colorterm) && !lacks_true_colour(term)) || facts.terminfo.direct_colour;
     caps.colour = true_colour ? ColourMode::TrueColour : ColourMode::Palette16;
     caps.utf8 = is_utf8(facts.codeset);
+    caps.eight_bit_text = !caps.utf8 && !is_ascii(facts.codeset);
     caps.glyphs = caps.utf8 ? GlyphSet::Utf8 : GlyphSet::Ascii;
     caps.addressable = !term.empty() && term != "dumb" && (!facts.terminfo.found || facts.terminfo.cursor_addressing);
     return caps;

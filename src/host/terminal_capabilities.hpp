@@ -20,6 +20,9 @@ struct TerminalFacts {
 struct TerminalCapabilities {
     ColourMode colour = ColourMode::Palette16;
     bool utf8 = true;                  // the locale's codeset: input from 80h on is UTF-8
+    // The locale's codeset is an 8-bit one other than ASCII (Latin-1, KOI8-R...):
+    // a program's output is read in it. Otherwise, under LANG=C too, it is UTF-8.
+    bool eight_bit_text = false;
     GlyphSet glyphs = GlyphSet::Utf8;  // ASCII where the locale is not UTF-8
     bool addressable = true;           // the cursor can be moved: the calculator can be drawn
 };

@@ -1,4 +1,4 @@
-// A code point in UTF-8, for what is written to the terminal and to libvterm.
+// A code point in UTF-8, for what is written to the terminal.
 #pragma once
 #include <cstddef>
 

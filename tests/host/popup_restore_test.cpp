@@ -1,12 +1,11 @@
 // A pop-up over a program's screen gives it back exactly: everything the relay
-// wrote to the terminal, replayed into a second libvterm, leaves that screen,
-// its cursor and its pen as they were before the hot key.
+// wrote to the terminal, replayed into a second screen model, leaves that screen,
+// its cursor, its pen, character sets and modes as they were before the hot key.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <vector>
-#include <vterm.h>
 
 #include "host/reference_terminal.hpp"
 #include "host/relay_fixture.hpp"
@@ -18,23 +17,28 @@ using host_testing::RelayRun;
 constexpr int columns = 80;
 constexpr int rows = 24;
 
-// The user's terminal's state: every cell, the cursor and the pen.
+// The user's terminal's state: every cell and line, the cursor, the pen, the
+// character sets and the modes.
 struct TerminalState {
-    std::vector<VTermScreenCell> cells;
-    VTermPos cursor{};
-    std::array<VTermValue, 9> pen{};
+    std::vector<vt::Cell> cells;
+    std::vector<vt::Line> lines;
+    vt::Cursor cursor;
+    vt::Pen pen;
+    vt::Charsets charsets;
+    vt::Modes modes;
 };
 
 TerminalState state_of(const host_testing::ReferenceTerminal& terminal) {
     TerminalState s;
+    const vt::ScreenModel& m = terminal.model();
     for (int row = 0; row < rows; ++row) {
-        for (int col = 0; col < columns; ++col) s.cells.push_back(host_testing::cell_of(terminal.screen(), col, row));
+        for (int col = 0; col < columns; ++col) s.cells.push_back(m.cell(col, row));
+        s.lines.push_back(m.line(row));
     }
-    s.cursor = host_testing::cursor_of(terminal.vterm());
-    VTermState* state = vterm_obtain_state(terminal.vterm());
-    for (int a = VTERM_ATTR_BOLD; a <= VTERM_ATTR_BACKGROUND; ++a) {
-        vterm_state_get_penattr(state, static_cast<VTermAttr>(a), &s.pen[static_cast<std::size_t>(a - 1)]);
-    }
+    s.cursor = m.cursor();
+    s.pen = m.pen();
+    s.charsets = m.charsets();
+    s.modes = m.modes();
     return s;
 }
 
@@ -42,14 +46,13 @@ void expect_same(const TerminalState& a, const TerminalState& b) {
     for (std::size_t i = 0; i < a.cells.size(); ++i) {
         ASSERT_TRUE(host_testing::same_cell(a.cells[i], b.cells[i])) << "row " << i / columns << " column " << i % columns;
     }
+    for (std::size_t i = 0; i < a.lines.size(); ++i) EXPECT_EQ(a.lines[i], b.lines[i]) << "line " << i;
     EXPECT_EQ(a.cursor.row, b.cursor.row);
-    EXPECT_EQ(a.cursor.col, b.cursor.col);
-    for (int i : {VTERM_ATTR_BOLD, VTERM_ATTR_ITALIC, VTERM_ATTR_REVERSE}) {
-        EXPECT_EQ(a.pen[static_cast<std::size_t>(i - 1)].boolean, b.pen[static_cast<std::size_t>(i - 1)].boolean) << i;
-    }
-    EXPECT_EQ(a.pen[VTERM_ATTR_UNDERLINE - 1].number, b.pen[VTERM_ATTR_UNDERLINE - 1].number);
-    EXPECT_TRUE(vterm_color_is_equal(&a.pen[VTERM_ATTR_FOREGROUND - 1].color, &b.pen[VTERM_ATTR_FOREGROUND - 1].color));
-    EXPECT_TRUE(vterm_color_is_equal(&a.pen[VTERM_ATTR_BACKGROUND - 1].color, &b.pen[VTERM_ATTR_BACKGROUND - 1].color));
+    EXPECT_EQ(a.cursor.column, b.cursor.column);
+    EXPECT_EQ(a.cursor.pending_wrap, b.cursor.pending_wrap);
+    EXPECT_TRUE(a.pen == b.pen);
+    EXPECT_TRUE(a.charsets == b.charsets);
+    EXPECT_TRUE(a.modes == b.modes);
 }
 
 // On rows 0 to 9 the window's left edge (column 10) cuts a wide character in two.
@@ -107,8 +110,8 @@ TEST(PopupRestore, TheProgramsScreenCursorAndPenComeBack) {
 
         type_and_show(run, terminal, "\x1b" "1", 50);
         for (int row = 5; row <= 15; ++row) {  // its frame, on double-width lines too
-            EXPECT_EQ(host_testing::cell_of(terminal.screen(), 10, row).chars[0], U'\u2588') << row;
-            EXPECT_EQ(host_testing::cell_of(terminal.screen(), 70, row).chars[0], U'\u2588') << row;
+            EXPECT_EQ(terminal.cell(10, row).character, U'\u2588') << row;
+            EXPECT_EQ(terminal.cell(70, row).character, U'\u2588') << row;
         }
         for (const char* keys : {"12+30\r", "\x1b" "f", "2*sin(30)\r", "\x1bm", "\x1b" "2", "\x1bm"}) {
             type_and_show(run, terminal, keys, 50);
@@ -118,8 +121,8 @@ TEST(PopupRestore, TheProgramsScreenCursorAndPenComeBack) {
 
         type_and_show(run, terminal, "z", 50);
         EXPECT_EQ(run.wait(), 0);
-        VTermPos saved = c.screen.find("\x1b[?6h") != std::string::npos ? VTermPos{4, 6} : VTermPos{4, 4};
-        EXPECT_EQ(host_testing::cell_of(terminal.screen(), saved.col, saved.row).chars[0], U'X')
+        const int saved_column = c.screen.find("\x1b[?6h") != std::string::npos ? 6 : 4;
+        EXPECT_EQ(terminal.cell(saved_column, 4).character, U'X')
             << "the program's saved cursor moved";
         std::remove(screen_file.c_str());
     }
@@ -133,7 +136,9 @@ TEST(PopupRestore, ACursorWaitingToWrapStillWaits) {
     struct Case {
         const char* what;
         const char* screen;
-        VTermPos next;  // where the program's next character lands
+        struct {
+            int row, column;
+        } next;  // where the program's next character lands
     };
     const Case cases[] = {
         {"a character in the last column", "\\033[12;76Hwrap!", {12, 0}},
@@ -156,7 +161,7 @@ TEST(PopupRestore, ACursorWaitingToWrapStillWaits) {
 
         type_and_show(run, terminal, "z", 50);
         EXPECT_EQ(run.wait(), 0);
-        EXPECT_EQ(host_testing::cell_of(terminal.screen(), c.next.col, c.next.row).chars[0], U'Y');
+        EXPECT_EQ(terminal.cell(c.next.column, c.next.row).character, U'Y');
     }
 }
 
@@ -182,18 +187,17 @@ TEST(PopupRestore, TheWindowIsNotDrawnIntoAnUnfinishedSequence) {
         host_testing::ReferenceTerminal terminal(columns, rows);
         terminal.feed(run.read_terminal(1 << 20, 1000, 120));  // past the time a tail is held
         type_and_show(run, terminal, "\x1b" "1", 500);
-        EXPECT_EQ(host_testing::cell_of(terminal.screen(), 10, 5).chars[0], U'\u2588') << "the window opens";
+        EXPECT_EQ(terminal.cell(10, 5).character, U'\u2588') << "the window opens";
         type_and_show(run, terminal, "\x1b", 150);
         type_and_show(run, terminal, "z", 100);
         EXPECT_EQ(run.wait(), 0);
         std::string shown;
         for (int col = 0; col < 12; ++col) {
-            const std::uint32_t ch = host_testing::cell_of(terminal.screen(), col, 0).chars[0];
+            const char32_t ch = terminal.cell(col, 0).character;
             shown += ch == 0 ? ' ' : static_cast<char>(ch);
         }
         EXPECT_EQ(shown, "start RED   ");
-        VTermScreenCell r = host_testing::cell_of(terminal.screen(), 6, 0);
-        EXPECT_EQ(VTERM_COLOR_IS_INDEXED(&r.fg) && r.fg.indexed.idx == 1, c.red);
+        EXPECT_EQ(terminal.cell(6, 0).pen.foreground == vt::Colour::palette16(1), c.red);
     }
 }
 

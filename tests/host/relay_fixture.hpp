@@ -11,10 +11,10 @@
 #include "host/pty_pair.hpp"
 #include "host/residency_link.hpp"
 #include "host/resident_relay.hpp"
-#include "host/screen_mirror.hpp"
 #include "host/terminal_signals.hpp"
 #include "startup/resident_state.hpp"
 #include "startup/start_up.hpp"
+#include "vt/screen_model.hpp"
 
 namespace host_testing {
 
@@ -22,7 +22,7 @@ class RelayRun {
 public:
     // `command` runs under /bin/sh -c on the copy's pty, in raw mode without echo.
     explicit RelayRun(const std::string& command, int columns = 80, int rows = 24)
-        : m_machine(m_null, 80), m_mirror(std::make_unique<host::ScreenMirror>(host::TerminalSize{columns, rows}, true)) {
+        : m_machine(m_null, 80), m_model(std::make_unique<vt::ScreenModel>(vt::Size{columns, rows})) {
         m_terminal.set_size(columns, rows);
         const char* argv[] = {"tallypop", "/R", "/Q"};
         Context cx{m_state, m_machine};
@@ -36,7 +36,7 @@ public:
         m_started = m_started && !m_resize.open() && !m_signals.open({SIGCHLD, SIGHUP, SIGTERM, SIGINT}) &&
                     !m_child.start("/bin/sh", mode, {columns, rows}, arguments);
         m_relay = std::make_unique<host::ResidentRelay>(m_terminal.terminal(), m_terminal.terminal(), m_resize,
-                                                        m_signals, m_child, *m_mirror, *m_popup);
+                                                        m_signals, m_child, *m_model, *m_popup);
         m_link.attach(m_relay.get());
         m_machine.set_events(*m_relay);
     }
@@ -57,7 +57,7 @@ public:
         return m_status;
     }
     PtyPair& terminal() { return m_terminal; }
-    host::ScreenMirror& mirror() { return *m_mirror; }
+    vt::ScreenModel& model() { return *m_model; }
     // Reads what the relay wrote until `count` bytes came or `timeout_ms` passed,
     // or, with `quiet_ms`, until nothing more came for that long after the first.
     std::string read_terminal(std::size_t count, int timeout_ms = 5000, int quiet_ms = 0) {
@@ -86,7 +86,7 @@ private:
     host::ResizePipe m_resize;
     host::SignalPipe m_signals;
     host::PtyChild m_child;
-    std::unique_ptr<host::ScreenMirror> m_mirror;
+    std::unique_ptr<vt::ScreenModel> m_model;
     std::unique_ptr<host::PopupScreen> m_popup =
         std::make_unique<host::PopupScreen>(host::ColourMode::Palette16, host::GlyphSet::Utf8);
     std::unique_ptr<host::ResidentRelay> m_relay;

@@ -268,14 +268,12 @@ TEST_F(RendererTest, TooSmallTerminalShowsANoticeUntilItGrows) {
 namespace {
 
 // A blank shows only its background.
-::testing::AssertionResult looks_same(const VTermScreenCell& a, const VTermScreenCell& b) {
-    auto blank = [](const VTermScreenCell& c) { return c.chars[0] == 0 || c.chars[0] == ' '; };
-    if (blank(a) && blank(b) && a.attrs.reverse == b.attrs.reverse) {
-        VTermColor abg = a.bg, bbg = b.bg;
-        if (vterm_color_is_equal(&abg, &bbg)) return ::testing::AssertionSuccess();
+::testing::AssertionResult looks_same(const vt::Cell& a, const vt::Cell& b) {
+    auto blank = [](const vt::Cell& c) { return c.character == vt::erased || c.character == ' '; };
+    if (blank(a) && blank(b) && a.pen.has(vt::attr::reverse) == b.pen.has(vt::attr::reverse)) {
+        if (a.pen.background == b.pen.background) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "background";
     }
-    if (a.attrs.blink != b.attrs.blink) return ::testing::AssertionFailure() << "blink";
     return host_testing::same_cell(a, b);
 }
 
@@ -309,8 +307,8 @@ TEST(RendererMoves, LeaveTheTerminalAsWholeFramesDo) {
                 by_whole.feed(whole.render(pc));
                 for (int r = 0; r < 25; ++r) {
                     for (int c = 0; c < width; ++c) {
-                        VTermScreenCell a = host_testing::cell_of(by_changes.screen(), c, r);
-                        VTermScreenCell b = host_testing::cell_of(by_whole.screen(), c, r);
+                        vt::Cell a = by_changes.cell(c, r);
+                        vt::Cell b = by_whole.cell(c, r);
                         ASSERT_TRUE(looks_same(a, b)) << "frame " << frame << " at " << c << "," << r;
                     }
                 }
