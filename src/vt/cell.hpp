@@ -61,11 +61,13 @@ inline constexpr std::size_t max_marks = 2;    // combining marks kept on a cell
 struct Cell {
     char32_t character = erased;  // as shown: a line-drawing character as its Unicode form
     std::array<char32_t, max_marks> marks{};  // combining marks, 0 where none
-    std::uint8_t width = 1;       // 1, 2 for the left half of a wide character, 0 for its right half
-    bool dec_graphics = false;    // written in the DEC line-drawing set: `source` is the byte written
-    std::uint8_t source = 0;      // the byte (60h..7Eh) a line-drawing character was written as
+    std::uint8_t width : 2 = 1;   // 1, 2 for the left half of a wide character, 0 for its right half
+    bool dec_graphics : 1 = false;  // written in the DEC line-drawing set: `source` is the byte written
+    std::uint8_t source = 0;      // the byte (5Fh..7Eh) a line-drawing character was written as
     Pen pen;
     constexpr bool operator==(const Cell&) const = default;
 };
+// Two to a cache line: the screen is written a cell at a time at the output's speed.
+static_assert(sizeof(Cell) == 32);
 
 }  // namespace vt

@@ -75,8 +75,14 @@ void ScreenModel::erase_cells(int row, int from, int to) {
     if (from >= to) return;
     Row& r = row_info(row);
     const Pen pen = erase_pen();
-    if (to >= m_size.columns && from <= r.used) {
+    if (to >= m_size.columns && (from <= r.used || r.fill == pen)) {
         // The tail: only the count and the pen change.
+        if (from <= r.used) r.used = from;
+        r.fill = pen;
+    } else if (to >= m_size.columns) {
+        // Past the cells written, where the tail had another pen: the cells up
+        // to `from` keep it.
+        writable(row, from - 1);
         r.used = from;
         r.fill = pen;
     } else {
@@ -295,21 +301,27 @@ void ScreenModel::print_ascii(const std::uint8_t* text, std::size_t count) {
         if (m_cursor.column >= end) m_cursor.column = end - 1;  // past the shown half of a double-width line
         const int column = m_cursor.column;
         const int n = static_cast<int>(std::min<std::size_t>(count, static_cast<std::size_t>(end - column)));
-        Cell* cells = writable(row, column + n - 1);
-        if (cells[column].width == 0 && column > 0) {
+        const int after = column + n;
+        const int used = row_info(row).used;
+        Cell* cells = row_cells(row);
+        // Half a wide character written over is erased.
+        if (column < used && cells[column].width == 0 && column > 0) {
             cells[column - 1] = Cell{};
             cells[column - 1].pen = cells[column].pen;
         }
-        const int after = column + n;
-        if (after < end && after < row_info(row).used && cells[after].width == 0) {
+        if (after < used && cells[after].width == 0) {
             cells[after] = Cell{};
             cells[after].pen = cells[after - 1].pen;
         }
+        cells_to_write(row, column, after - 1);
+        // Each cell copied whole, then its character: a cell built anew for each
+        // character would be written narrow and read wide, which stalls.
         Cell cell;
         cell.pen = m_pen;
+        Cell* out = cells + column;
         for (int i = 0; i < n; ++i) {
-            cell.character = text[i];
-            cells[column + i] = cell;
+            std::memcpy(static_cast<void*>(out + i), &cell, sizeof(Cell));
+            out[i].character = text[i];
         }
         text += n;
         count -= static_cast<std::size_t>(n);

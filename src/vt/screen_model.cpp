@@ -22,7 +22,7 @@ ScreenModel::ScreenModel(Size size, Encoding encoding) : m_encoding(encoding) {
 
 void ScreenModel::allocate(Screen& s, Size size) {
     const auto rows = static_cast<std::size_t>(size.rows);
-    s.cells.resize(rows * static_cast<std::size_t>(size.columns));
+    s.cells = CellStore(rows * static_cast<std::size_t>(size.columns));
     s.rows.assign(rows, Row{});
     s.order.resize(rows);
     for (std::size_t r = 0; r < rows; ++r) s.order[r] = static_cast<int>(r);
@@ -45,6 +45,20 @@ Cell* ScreenModel::writable(int row, int column) {
     return cells;
 }
 
+// Cells [first, last] of a row, to be written whole by the caller: only the
+// erased ones before `first` are made real.
+Cell* ScreenModel::cells_to_write(int row, int first, int last) {
+    Row& r = row_info(row);
+    Cell* cells = row_cells(row);
+    if (first > r.used) {
+        Cell blank;
+        blank.pen = r.fill;
+        std::fill(cells + r.used, cells + first, blank);
+    }
+    r.used = std::max(r.used, last + 1);
+    return cells;
+}
+
 Cell ScreenModel::cell(int column, int row) const {
     if (column < 0 || row < 0 || column >= m_size.columns || row >= m_size.rows) return {};
     const Screen& s = screen();
@@ -55,7 +69,7 @@ Cell ScreenModel::cell(int column, int row) const {
         blank.pen = r.fill;
         return blank;
     }
-    return s.cells[storage * static_cast<std::size_t>(m_size.columns) + static_cast<std::size_t>(column)];
+    return s.cells.data()[storage * static_cast<std::size_t>(m_size.columns) + static_cast<std::size_t>(column)];
 }
 
 Line ScreenModel::line(int row) const {
@@ -65,7 +79,9 @@ Line ScreenModel::line(int row) const {
 }
 
 int ScreenModel::line_columns(int row) const {
-    return line(row).size == LineSize::Single ? m_size.columns : std::max(m_size.columns / 2, 1);
+    const Screen& s = screen();
+    const LineSize size = s.rows[static_cast<std::size_t>(s.order[static_cast<std::size_t>(row)])].line.size;
+    return size == LineSize::Single ? m_size.columns : std::max(m_size.columns / 2, 1);
 }
 
 // Terminals erase with the pen's background only (background colour erase).
@@ -87,7 +103,7 @@ void ScreenModel::resize_screen(Screen& s, Size size, bool keep_cursor_line, int
         const int needed = old_rows - size.rows;
         drop_top = std::max(needed - below, 0);
     }
-    std::vector<Cell> cells(static_cast<std::size_t>(size.rows) * static_cast<std::size_t>(size.columns));
+    CellStore cells(static_cast<std::size_t>(size.rows) * static_cast<std::size_t>(size.columns));
     std::vector<Row> rows(static_cast<std::size_t>(size.rows));
     const int copy_columns = std::min(size.columns, m_size.columns);
     for (int r = 0; r < size.rows; ++r) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vt/cell.hpp"
+#include "vt/cell_store.hpp"
 #include "vt/parser.hpp"
 
 namespace vt {
@@ -126,7 +127,7 @@ private:
         bool origin = false;
     };
     struct Screen {
-        std::vector<Cell> cells;  // storage row s at s * columns
+        CellStore cells;          // storage row s at s * columns; only rows' `used` cells are read
         std::vector<Row> rows;    // by storage row
         std::vector<int> order;   // shown row -> storage row: a scroll moves these only
         SavedCursor saved;
@@ -170,6 +171,7 @@ private:
     Row& row_info(int row) { return screen().rows[static_cast<std::size_t>(screen().order[static_cast<std::size_t>(row)])]; }
     Cell* row_cells(int row);
     Cell* writable(int row, int column);  // the row's cells made real up to and including `column`
+    Cell* cells_to_write(int row, int first, int last);
     int line_columns(int row) const;      // half the screen on a double-width line
     Pen erase_pen() const;
     std::uint16_t link_id(std::string_view parameters, std::string_view uri);
