@@ -2,13 +2,10 @@
 // tab stops, modes, the scroll region, REP and the soft reset.
 #include <algorithm>
 
+#include "vt/char_width.hpp"
 #include "vt/screen_model.hpp"
 
 namespace vt {
-
-namespace {
-constexpr int max_repeat = 65535;
-}
 
 void ScreenModel::set_mode(const Sequence& s, bool on) {
     const Parameters& ps = s.parameters;
@@ -145,10 +142,14 @@ void ScreenModel::csi_dispatch(const Sequence& s) {
         m_cursor.pending_wrap = false;
         break;
     case 'b': {
-        // REP: the last character again, as if written; bounded by what a screen can show.
+        // REP: the last character again, as if written. Past a few screens'
+        // worth, whole lines more change nothing but how often the screen
+        // scrolls: the count is cut by whole lines, to the same end.
         if (m_last_character == 0) break;
         const char32_t last = m_last_character;
-        const int count = std::min({n, max_repeat, m_size.columns * m_size.rows});
+        const int per_line = last >= 0x300 && char_width(last) == 2 ? std::max(m_size.columns / 2, 1) : m_size.columns;
+        const int enough = per_line * (m_size.rows + 2);
+        const int count = n <= enough ? n : enough + (n - enough) % per_line;
         for (int k = 0; k < count; ++k) print(last);
         break;
     }

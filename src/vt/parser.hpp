@@ -88,7 +88,10 @@ struct Parser {
     std::array<std::uint8_t, max_string> string;
     std::array<std::uint8_t, max_prefix> prefix;
 
-    Pending pending() const { return {state, {prefix.data(), prefix_size}, prefix_whole}; }
+    Pending pending() const {
+        if (state == ParserState::Ground) return {};
+        return {state, {prefix.data(), prefix_size}, prefix_whole};
+    }
     void keep(std::span<const std::uint8_t> bytes);  // onto the pending prefix, up to its bound
 };
 
