@@ -1,37 +1,61 @@
 #!/usr/bin/env python3
 """The resident relay (`tallypop /R /Q`) against its peers, seen from the user's terminal.
 
-The benchmark holds a pty pair for each peer: the master is the user's terminal
-(80x24), and the peer runs as the program of the slave. Every peer runs the same
+The benchmark holds a pty pair for each peer: the master is the user's terminal, and
+the peer runs as the program of the slave. Every peer runs the same
 `bash --norc --noprofile`, started by a wrapper that fixes its prompt:
 
-  direct    the shell straight on the slave (the floor)
+  direct    the shell straight on the slave (the floor: no relay at all)
   script    script -q -c WRAPPER /dev/null
   tmux      tmux on a socket of its own, no status line, running the shell
   tallypop  tallypop /R /Q with SHELL=WRAPPER
 
-The peers run side by side, each stage over all of them in turn (the keys of the
-echo test interleaved), so that a burst of load elsewhere falls on all of them.
-For each it measures:
-  throughput  `cat` of a 64 MiB file of text with SGR colours and UTF-8, from the
-              first byte read after the command is typed to the end marker; the
-              file's size over that time, best of 5; the bytes received are counted
-              and compared with what the shell wrote, so a relay that drops or
-              changes output shows up (tmux redraws its screen instead of passing
-              the output on, so it is never intact and its count is no loss)
-  echo        one byte typed at a time into a raw echo program, until its echo
-              reaches the master: median and p99 over the keys, and what the relay
-              adds over the direct pty
-  memory      private memory (Private_Clean + Private_Dirty) of the relay process
-              (script, the tmux server, tallypop) idle after start and after the cats
-  wake-ups    context switches of the relay's threads over 5 s at an idle prompt
+For each terminal size (80x24, 200x60 and 400x120: the master's size, set before the
+peers start) the four are started afresh, and it measures:
 
-and prints one table and the goals with PASS or FAIL. It always exits 0: it is a
-benchmark, not a test. Every child, and the tmux server, is killed on every way out;
-every read has a time-out, and the whole run stops at about three minutes.
+  throughput  `cat` of each workload's file (bench/relay_workloads.py says what each
+              holds: made-up mixed text, an editor's redraws, random bytes, and what
+              g++, grep, ls, git log -p and diff wrote here, forced to colour), from
+              the first byte read after the command is typed to the end marker: the
+              file's size over that time, in MB/s, best of --runs. The bytes received
+              are counted and compared with what the shell wrote, so a relay that
+              drops or changes output shows up (tmux redraws its screen instead of
+              passing the output on, so it is never intact and is not checked)
+  memory      private memory (Private_Clean + Private_Dirty, the USS) of the relay
+              process (script, the tmux server, tallypop), idle after start, after the
+              first workload's cats and after all of them, at each size
+  wake-ups    context switches of the relay's threads over 5 s at an idle prompt
+  echo        (at the first size only) one byte typed at a time into a raw echo
+              program, until its echo reaches the master: median and p99 over the
+              keys, and what the relay adds over the direct pty
+
+The peers run side by side, each stage over all of them in turn (the keys of the echo
+test interleaved, the runs of a cat alternated), so that a burst of load elsewhere
+falls on all of them. It prints a table of throughput (a row for each workload and
+size), one of memory and wake-ups, one of echo, and the goals with PASS or FAIL:
+
+  a row's throughput  tallypop >= 0.9 x script and >= 2.5 x tmux, its output intact;
+                      where even direct is short of 2.5 x tmux, 0.9 x script only
+  idle USS            tallypop's <= the tmux server's at each size, < 1 MiB at 80x24
+  USS after the cats  tallypop's after all of them no more than after the first
+                      workload's + 64 KiB + 128 B a cell of the screen (room for an
+                      alternate screen): it grows with the screen, not with the output
+  wake-ups            none at an idle prompt
+  echo                tallypop's added median <= 0.7 x tmux's, and <= script's
+
+It always exits 0: it is a benchmark, not a test. Every child, and every tmux
+server, is killed on every way out; every read has a time-out, and the whole run stops
+at --time-limit seconds (the default run takes about 5 minutes on a quiet machine),
+reporting what it has. A peer that stops answering during a cat (or the echo test) is
+started again for the next workload.
 
 Usage:
-  python3 bench/relay_bench.py [--tallypop build/tallypop] [--mib 64] [--keys 300]
+  python3 bench/relay_bench.py [--tallypop build/tallypop] [--sizes 80x24,200x60,400x120]
+      [--workloads mixed,editor,random,g++,grep,ls,git-log,diff] [--runs 5] [--scale 1]
+      [--keys 300] [--time-limit 600]
+
+--scale multiplies every workload's size (0.25 for a quick look). To profile one row:
+  python3 bench/relay_bench.py --sizes 80x24 --workloads grep --runs 1 --keys 20
 
 Run it on a quiet machine at normal priority, two or three times, and compare.
 """
@@ -40,9 +64,7 @@ import argparse
 import ctypes
 import dataclasses
 import fcntl
-import math
 import os
-import random
 import re
 import select
 import shutil
@@ -54,17 +76,25 @@ import tempfile
 import termios
 import time
 
-ROWS, COLS = 24, 80
+sys.dont_write_bytecode = True  # no __pycache__ left in the tree by the import below
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import relay_workloads  # noqa: E402  the files that are cat'ed
+from relay_report import Idle, Row, got_all_output, intact, percentile, report, size_name  # noqa: E402,F401
+
+ROWS, COLS = 24, 80  # the size that the other benchmarks, which import this one, use
+SIZES = "80x24,200x60,400x120"
 PROMPT = b"RB-PROMPT> "
-# The shell computes the marker, so the echo of the typed command never matches it.
-DONE_COMMAND = "echo DONE-$((6*7))-MARK"
-DONE_MARK = b"DONE-42-MARK"
+# The shell computes the marker, so neither the echo of the typed command nor this
+# file (in git log -p) holds it.
+DONE_COMMAND = "echo END-$((6*7))-$((7*11))-RB"
+DONE_MARK = f"END-{6 * 7}-{7 * 11}-RB".encode()
 ECHO_READY = b"ECHO-READY"
 ECHO_QUIT = b"Q"
 KEY_BYTES = b"abcdefghijklmnopqrstuvwxyz"
 THROUGHPUT_RUNS = 5  # the peers vary by up to 2x from run to run on a shared machine
 IDLE_SECONDS = 5.0
-TOTAL_SECONDS = 175.0
+TOTAL_SECONDS = 600.0
+RUN_SECONDS = 120.0  # one cat at most
 PR_SET_CHILD_SUBREAPER = 36
 
 # CSI, OSC, charset designations and two-byte escapes: what a multiplexer puts
@@ -89,7 +119,7 @@ finally:
 
 
 class Timeout(Exception):
-    """A peer that did not answer in time: it drops out of the run."""
+    """A peer that did not answer in time: it drops out of the stage."""
 
 
 class OutOfTime(Exception):
@@ -103,20 +133,6 @@ class Peer:
     env: dict
     relays: bool = True  # false for the direct pty, which has no process between
     tmux_socket: str = ""  # set for tmux: its server is the relay
-
-
-@dataclasses.dataclass
-class Result:
-    name: str
-    mbps: float = None
-    runs: list = dataclasses.field(default_factory=list)
-    received: list = dataclasses.field(default_factory=list)  # of what the shell wrote, per run
-    changes: list = dataclasses.field(default_factory=list)  # per run: "intact", or how not
-    echo: list = dataclasses.field(default_factory=list)
-    uss_idle: int = None
-    uss_after: int = None
-    wakeups: float = None
-    notes: list = dataclasses.field(default_factory=list)
 
 
 class Deadline:
@@ -134,68 +150,28 @@ def log(text):
     print(text, file=sys.stderr, flush=True)
 
 
-# --- the text that is cat'ed ----------------------------------------------------------
-
-WORDS = ("the of and to in is that for it as was with be by on not he this are or his from "
-         "at which but have an they you were her all she there would their we him been has "
-         "when who will more no if out so said what up its about into than them can only "
-         "other new some could time these two may then do first any my now such like our "
-         "over man me even most made after also did many before must through back years "
-         "where much your way well down should because each just those people how too").split()
-UNICODE_WORDS = ["café", "naïve", "—", "漢字", "日本語", "Grüße", "€12", "façade", "…", "Ελλάδα"]
-SGR_WRAPS = [("\x1b[31m", "\x1b[0m"), ("\x1b[32m", "\x1b[0m"), ("\x1b[33m", "\x1b[0m"),
-             ("\x1b[34m", "\x1b[0m"), ("\x1b[1m", "\x1b[0m"), ("\x1b[38;5;208m", "\x1b[0m"),
-             ("\x1b[1;36m", "\x1b[0m"), ("\x1b[7m", "\x1b[27m")]
-
-
-def text_block(rng, size):
-    lines, total = [], 0
-    while total < size:
-        width, words = 0, []
-        limit = rng.randint(20, 78)
-        while True:
-            roll = rng.random()
-            word = rng.choice(UNICODE_WORDS) if roll < 0.06 else rng.choice(WORDS)
-            if width + len(word) + 1 > limit:
-                break
-            width += len(word) + 1
-            if roll > 0.82:
-                start, end = rng.choice(SGR_WRAPS)
-                word = start + word + end
-            words.append(word)
-        line = (" ".join(words) + "\n").encode()
-        lines.append(line)
-        total += len(line)
-    return b"".join(lines)
-
-
-def write_text_file(path, size):
-    """Writes about `size` bytes of whole lines; returns the file's size and what a
-    shell's pty makes of it (each newline a CR LF)."""
-    block = text_block(random.Random(1), 2 << 20)
-    data = block * (size // len(block) + 1)
-    data = data[:data.rindex(b"\n", 0, size) + 1]
-    with open(path, "wb") as f:
-        f.write(data)
-    return len(data), data.replace(b"\n", b"\r\n")
-
-
 # --- processes ---------------------------------------------------------------------
 
-def descendants():
-    """Every process below this one; orphans of ours come back to us as the subreaper."""
-    parents = {}
+def parents():
+    found = {}
     for entry in os.listdir("/proc"):
         if entry.isdigit():
             try:
                 with open(f"/proc/{entry}/stat") as f:
                     fields = f.read().rsplit(")", 1)[1].split()
-                parents[int(entry)] = int(fields[1])
+                found[int(entry)] = int(fields[1])
             except (OSError, IndexError, ValueError):
                 pass
-    found, frontier = set(), {os.getpid()}
+    return found
+
+
+def descendants(root=None):
+    """Every process below `root` (this one by default); orphans of ours come back to
+    us as the subreaper."""
+    table = parents()
+    found, frontier = set(), {os.getpid() if root is None else root}
     while frontier:
-        frontier = {pid for pid, ppid in parents.items() if ppid in frontier and pid not in found}
+        frontier = {pid for pid, ppid in table.items() if ppid in frontier and pid not in found}
         found |= frontier
     return found
 
@@ -210,8 +186,8 @@ def reap():
             return
 
 
-def kill_all_descendants():
-    for pid in descendants():
+def kill(pids):
+    for pid in pids:
         try:
             os.kill(pid, signal.SIGKILL)
         except ProcessLookupError:
@@ -220,9 +196,13 @@ def kill_all_descendants():
     reap()
 
 
-def spawn_on_slave(argv, env):
+def kill_all_descendants():
+    kill(descendants())
+
+
+def spawn_on_slave(argv, env, rows=ROWS, cols=COLS):
     master, slave = os.openpty()
-    fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+    fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
     pid = os.fork()
     if pid == 0:
         try:
@@ -286,17 +266,19 @@ class Terminal:
         # the reader the bottleneck.
         self.buffer = bytearray(1 << 20)
         self.view = memoryview(self.buffer)
+        self.poll = select.poll()
+        self.poll.register(fd, select.POLLIN)
 
     def type(self, data):
         os.write(self.fd, data)
 
-    def read_into(self, timeout):
-        """Bytes now in the buffer; 0 when the program has gone, None on a time-out."""
-        ready, _, _ = select.select([self.fd], [], [], self.deadline.left(timeout))
-        if not ready:
+    def read_into(self, timeout, view=None):
+        """Bytes now in the buffer (or `view`); 0 when the program has gone, None on a
+        time-out."""
+        if not self.poll.poll(1000 * self.deadline.left(timeout)):
             return None
         try:
-            return os.readv(self.fd, [self.buffer])
+            return os.readv(self.fd, [self.buffer if view is None else view])
         except OSError:
             return 0  # EIO: the program on the slave has gone
 
@@ -323,59 +305,89 @@ class Terminal:
         self.pending = b""
 
 
-class OutputCheck:
-    """Whether the bytes read hold the shell's output unchanged, somewhere after the
-    echo of the command: a relay that passes bytes through must pass them all, as
-    they were. One that redraws the screen instead (tmux) fails this by design."""
-
-    def __init__(self, expected):
-        self.expected = expected
-        self.head = b""  # what came before the output was found
-        self.matched = None  # bytes of the output matched, once its start was found
-        self.first_difference = None
-
-    def feed(self, chunk):
-        if self.first_difference is not None or self.matched == len(self.expected):
-            return
-        if self.matched is None:
-            self.head += chunk
-            start = self.head.find(self.expected[:256])
-            if start < 0:
-                if len(self.head) > 1 << 16:
-                    self.first_difference = 0
-                return
-            chunk, self.matched = self.head[start:], 0
-        count = min(len(chunk), len(self.expected) - self.matched)
-        if self.expected.startswith(chunk[:count], self.matched):
-            self.matched += count
+def check_output(data, expected):
+    """Whether `data` holds the shell's output unchanged, somewhere after the echo of
+    the command: a relay that passes bytes through must pass them all, as they were.
+    One that redraws the screen instead (tmux) fails this by design."""
+    start = data.find(expected[:256], 0, (1 << 16) + 256)
+    if start < 0:
+        return "not found"
+    got = data[start:start + len(expected)]
+    if got == expected:
+        return "intact"
+    low, high = 0, min(len(got), len(expected))  # the first difference, by halves
+    while low < high:
+        middle = (low + high) // 2
+        if got[low:middle + 1] == expected[low:middle + 1]:
+            low = middle + 1
         else:
-            part = bytes(chunk[:count])
-            self.first_difference = self.matched + next(
-                i for i in range(count) if part[i] != self.expected[self.matched + i])
-
-    def intact(self):
-        return self.matched == len(self.expected)
-
-    def describe(self):
-        if self.intact():
-            return "intact"
-        if self.first_difference is not None:
-            return "not found" if self.matched is None else f"differs at byte {self.first_difference}"
-        return "not found" if self.matched is None else f"cut short at byte {self.matched}"
+            high = middle
+    return f"differs at byte {low}" if low < len(got) else f"cut short at byte {low}"
 
 
-def throughput_run(term, path, expected):
+def find_mark(buffer, start, end):
+    """Where the end marker ends in buffer[start:end], or -1. A multiplexer may draw
+    it with sequences inside (a cursor move, a colour): near the last "-RB", those
+    are taken out before it is looked for."""
+    at = buffer.find(DONE_MARK, start, end)
+    if at >= 0:
+        return at + len(DONE_MARK)
+    at = buffer.rfind(DONE_MARK[-3:], start, end)
+    if at >= 0 and DONE_MARK in ESCAPE.sub(b"", bytes(buffer[max(0, at - 1024):at + 3])):
+        return at + 3
+    return -1
+
+
+class Capture:
+    """Where a run's bytes are read to, straight from the pty: no copy, no join while
+    the run is timed. A segment that fills is followed by another, which starts with
+    the end of the last so that a marker across the two is still seen."""
+    OVERLAP = 1100
+
+    def __init__(self, size):
+        self.segments = [bytearray(size)]
+        self.reset()
+
+    def reset(self):
+        del self.segments[1:]
+        self.begin = 0  # where this segment's own bytes start (after the overlap)
+        self.used = 0
+
+    def space(self):
+        segment = self.segments[-1]
+        if self.used == len(segment):
+            carried = segment[-self.OVERLAP:]
+            segment = bytearray(max(len(segment), 16 << 20))
+            segment[:len(carried)] = carried
+            self.segments.append(segment)
+            self.begin = self.used = len(carried)
+        return memoryview(segment)[self.used:]
+
+    def data(self):
+        *full, last = self.segments
+        parts = [memoryview(s)[self.OVERLAP if i else 0:] for i, s in enumerate(full)]
+        return b"".join(parts + [memoryview(last)[self.begin:self.used]])
+
+
+def throughput_run(term, path, expected, capture, check):
     """Seconds from the first byte after the command to the marker, the bytes read,
-    and the check of their content. The bytes are checked once the run is timed:
-    the reader shares the machine with the peer, and checking as it reads made it,
-    not the peer, what the run measured."""
-    term.drain()
+    and what check_output says of them (None when not `check`). The bytes are
+    checked once the run is timed: the reader shares the machine with the peer, and
+    checking as it reads made it, not the peer, what the run measured."""
+    # ^C first: a peer that answers the queries in random bytes has typed the answers
+    # to the shell, which took them as the start of a command line.
+    term.drain(0.05)
+    term.type(b"\x03")
+    term.wait_for(PROMPT, 10.0)
+    term.drain(0.05)
     term.type(f"cat {path}; {DONE_COMMAND}\r".encode())
-    chunks = []
     first = None
-    received, tail = 0, b""
+    received = 0
+    end = time.monotonic() + RUN_SECONDS
     while True:
-        count = term.read_into(30.0)
+        view = capture.space()
+        count = term.read_into(max(0.0, min(30.0, end - time.monotonic())), view)
+        view.release()
         if not count:
             raise Timeout(f"no end marker after {received} of {len(expected)} bytes"
                           + (" (the program ended)" if count == 0 else ""))
@@ -383,16 +395,13 @@ def throughput_run(term, path, expected):
         if first is None:
             first = now
         received += count
-        chunk = bytes(term.view[:count])
-        chunks.append(chunk)
-        seen = tail + chunk
-        if DONE_MARK in seen:
-            term.pending = seen[seen.index(DONE_MARK) + len(DONE_MARK):]
+        segment, start = capture.segments[-1], capture.used
+        capture.used += count
+        at = find_mark(segment, max(0, start - Capture.OVERLAP), capture.used)
+        if at >= 0:
+            term.pending = bytes(segment[at:capture.used])
             term.wait_for(PROMPT, 10.0)
-            check = OutputCheck(expected)
-            check.feed(b"".join(chunks))
-            return now - first, received, check
-        tail = seen[-len(DONE_MARK):]
+            return now - first, received, check_output(capture.data(), expected) if check else None
 
 
 def start_echo(term, echo_path):
@@ -421,38 +430,28 @@ def stop_echo(term):
     term.wait_for(PROMPT, 10.0)
 
 
-def got_all_output(result):
-    """Every run brought what the shell wrote, give or take its prompts and a redraw."""
-    return all(0.97 <= share <= 1.03 for share in result.received)
-
-
-def intact(result):
-    return all(change == "intact" for change in result.changes)
-
-
-def percentile(values, fraction):
-    ordered = sorted(values)
-    return ordered[max(0, math.ceil(fraction * len(ordered)) - 1)]
-
-
 @dataclasses.dataclass
 class Session:
     peer: Peer
-    result: Result
+    rows: int
+    cols: int
     term: Terminal
     child: int
     relay: int = None  # the process that relays: none for the direct pty
-    lost_keys: int = 0
     live: bool = True
+    fault: str = ""  # why it stopped answering
+    ready: bool = False  # it came to its first prompt
+    restarted: bool = False
 
 
-def start_session(peer, deadline):
-    master, child = spawn_on_slave(peer.argv, peer.env)
-    return Session(peer, Result(peer.name), Terminal(master, deadline), child)
+def start_session(peer, rows, cols, deadline):
+    master, child = spawn_on_slave(peer.argv, peer.env, rows, cols)
+    return Session(peer, rows, cols, Terminal(master, deadline), child)
 
 
 def wait_until_ready(session):
     session.term.wait_for(PROMPT, 10.0)
+    session.ready = True
     peer = session.peer
     if peer.tmux_socket:
         session.relay = int(tmux_command(peer, "display-message", "-p", "#{pid}").stdout.strip())
@@ -461,7 +460,7 @@ def wait_until_ready(session):
 
 
 def end_session(session):
-    """Lets the shell exit so each peer tidies up after itself; the caller kills what is left."""
+    """Lets the shell exit so each peer tidies up after itself, then kills what is left."""
     term, peer = session.term, session.peer
     try:
         term.type(b"\x03exit\r")
@@ -479,6 +478,10 @@ def end_session(session):
             tmux_command(peer, "kill-server")
         except (OSError, subprocess.SubprocessError):
             pass
+    left = descendants(session.child) | ({session.child} if not process_exited(session.child) else set())
+    if session.relay and session.relay != session.child and os.path.exists(f"/proc/{session.relay}"):
+        left |= {session.relay} | descendants(session.relay)
+    kill(left)
     os.close(term.fd)
 
 
@@ -493,151 +496,110 @@ def for_each_live(sessions, step):
         try:
             step(session)
         except PEER_FAULTS as e:
-            session.live = False
-            session.result.notes.append(f"stopped: {e}")
+            session.live, session.fault = False, str(e)
             log(f"{session.peer.name}: stopped: {e}")
 
 
-def measure_idle(sessions, deadline):
+def restart(sessions, i, deadline):
+    """Starts the peer of sessions[i] again at the same size, after a fault."""
+    old = sessions[i]
+    end_session(old)
+    new = start_session(old.peer, old.rows, old.cols, deadline)
+    new.restarted = True
+    sessions[i] = new
+    try:
+        wait_until_ready(new)
+    except PEER_FAULTS as e:
+        new.live, new.fault = False, f"did not start again: {e}"
+        log(f"{new.peer.name}: {new.fault}")
+
+
+def measure_idle(sessions, idle, deadline):
     relays = [s for s in sessions if s.relay is not None]
     time.sleep(deadline.left(1.0))  # let each peer settle after its first prompt
     before = {}
 
     def first_look(session):
-        session.result.uss_idle = private_kib(session.relay)
+        idle[session.peer.name].uss_idle = private_kib(session.relay)
         before[session.relay] = context_switches(session.relay)
 
     def second_look(session):
-        result = session.result
-        result.wakeups = (context_switches(session.relay) - before[session.relay]) / IDLE_SECONDS
-        log(f"{result.name}: idle USS {result.uss_idle} KiB, {result.wakeups:.1f} wake-ups/s")
+        figures = idle[session.peer.name]
+        figures.wakeups = (context_switches(session.relay) - before[session.relay]) / IDLE_SECONDS
+        log(f"{session.peer.name}: idle USS {figures.uss_idle} KiB, {figures.wakeups:.1f} wake-ups/s")
 
     for_each_live(relays, first_look)
     time.sleep(deadline.left(IDLE_SECONDS))
     for_each_live(relays, second_look)
 
 
-def measure_echo(sessions, echo_path, keys):
+def measure_echo(sessions, echo_path, keys, echo):
     for_each_live(sessions, lambda s: start_echo(s.term, echo_path))
+    lost = {}
 
     def one_key(session, key):
         latency = echo_once(session.term, key)
+        name = session.peer.name
         if latency is None:
-            session.lost_keys += 1
-            if session.lost_keys > 5:
-                raise Timeout(f"{session.lost_keys} keys never came back")
+            lost[name] = lost.get(name, 0) + 1
+            if lost[name] > 5:
+                raise Timeout(f"{lost[name]} keys never came back")
         else:
-            session.result.echo.append(latency)
+            echo.setdefault(name, []).append(latency)
 
     for i in range(keys):
         key = KEY_BYTES[i % len(KEY_BYTES):][:1]
         for_each_live(sessions, lambda s: one_key(s, key))
         time.sleep(0.002)
     for_each_live(sessions, lambda s: stop_echo(s.term))
-    for s in sessions:
-        if s.lost_keys:
-            s.result.notes.append(f"{s.lost_keys} of {keys} echoes never arrived")
+    return {name: f"{count} of {keys} echoes never arrived" for name, count in lost.items()}
 
 
-def measure_throughput(sessions, text):
-    path, size, expected = text
-
-    def one_run(session):
-        seconds, received, check = throughput_run(session.term, path, expected)
-        result = session.result
-        result.runs.append(size / seconds / 1e6)
-        result.received.append(received / len(expected))
-        log(f"{result.name}: {result.runs[-1]:.1f} MB/s, {received} of {len(expected)} bytes")
-        result.changes.append(check.describe())
-
-    for _ in range(THROUGHPUT_RUNS):
-        for_each_live(sessions, one_run)
-    for s in sessions:
-        result = s.result
-        if result.runs:
-            result.mbps = max(result.runs)
-        if not intact(result):
-            result.notes.append("output as the shell wrote it: " + ", ".join(result.changes))
-        if not got_all_output(result):
-            result.notes.append("received " + ", ".join(f"{share:.1%}" for share in result.received)
-                                + " of the bytes the shell wrote")
-
-    def memory_after(session):
-        if session.relay is not None and session.result.runs:
-            session.result.uss_after = private_kib(session.relay)
-
-    for_each_live(sessions, memory_after)
+def measure_throughput(sessions, made, runs, deadline, rows):
+    """Best of `runs` cats of one file by every peer in turn, into `rows`: a Row for
+    each peer, filled as the runs go (the time may be up before the last)."""
+    with open(made.path, "rb") as f:
+        expected = f.read().replace(b"\n", b"\r\n")  # what the shell's pty makes of it
+    rows.update({s.peer.name: Row() for s in sessions})
+    capture = Capture(len(expected) + len(expected) // 4 + (4 << 20))  # tmux's redraw may be longer
+    stopped = set()  # no more runs of this workload for these: the others go on
+    try:
+        cat_in_turn(sessions, made, runs, deadline, rows, expected, capture, stopped)
+    finally:
+        for row in rows.values():
+            if not intact(row):
+                row.notes.append("output as the shell wrote it: " + ", ".join(row.changes))
+            if row.changes and not got_all_output(row):
+                row.notes.append("received " + ", ".join(f"{share:.1%}" for share in row.received)
+                                 + " of the bytes the shell wrote")
 
 
-# --- the report ----------------------------------------------------------------------
-
-def figure(value, form):
-    return "n/a" if value is None else format(value, form)
-
-
-def ratio(a, b):
-    return a / b if a is not None and b else None
-
-
-def echo_stats(result):
-    if not result.echo:
-        return None, None
-    return percentile(result.echo, 0.5), percentile(result.echo, 0.99)
-
-
-def added(result, direct):
-    (med, p99), (dmed, dp99) = echo_stats(result), echo_stats(direct)
-    if med is None or dmed is None:
-        return None, None
-    return med - dmed, p99 - dp99
-
-
-def report(results):
-    by_name = {r.name: r for r in results}
-    tmux, script, direct, tally = (by_name[n] for n in ("tmux", "script", "direct", "tallypop"))
-    header = ("peer", "MB/s", "x tmux", "x script", "recv %", "intact", "echo med us", "echo p99 us",
-              "+med us", "+p99 us", "USS idle KiB", "USS after KiB", "wake/s")
-    rows = []
-    for r in results:
-        med, p99 = echo_stats(r)
-        add_med, add_p99 = added(r, direct)
-        rows.append((r.name, figure(r.mbps, ".1f"), figure(ratio(r.mbps, tmux.mbps), ".2f"),
-                     figure(ratio(r.mbps, script.mbps), ".2f"),
-                     figure(100 * r.received[r.runs.index(r.mbps)] if r.runs else None, ".1f"),
-                     "n/a" if not r.changes else "yes" if intact(r) else "no",
-                     figure(med, ".0f"), figure(p99, ".0f"), figure(add_med, ".0f"), figure(add_p99, ".0f"),
-                     figure(r.uss_idle, "d"), figure(r.uss_after, "d"), figure(r.wakeups, ".1f")))
-    widths = [max(len(row[i]) for row in rows + [header]) for i in range(len(header))]
-    print()
-    for row in [header] + rows:
-        print("  ".join(cell.rjust(w) if i else cell.ljust(w) for i, (cell, w) in enumerate(zip(row, widths))))
-    print()
-    for r in results:
-        if r.runs:
-            print(f"{r.name}: runs " + ", ".join(f"{x:.1f}" for x in r.runs) + " MB/s")
-        for note in r.notes:
-            print(f"{r.name}: {note}")
-    print()
-
-    def goal(text, ok):
-        print(f"{'n/a ' if ok is None else 'PASS' if ok else 'FAIL'}  {text}")
-
-    def compare(a, b, bound):
-        return None if a is None or b is None else a >= bound * b
-
-    whole = got_all_output(tally) and intact(tally)  # speed bought by losing output is no speed
-    goal("tallypop throughput >= 2.5 x tmux", compare(tally.mbps, tmux.mbps, 2.5) and whole)
-    goal("tallypop throughput >= 0.9 x script", compare(tally.mbps, script.mbps, 0.9) and whole)
-    tally_added, tmux_added = added(tally, direct)[0], added(tmux, direct)[0]
-    goal("tallypop added echo latency (median) <= 0.7 x tmux's",
-         None if tally_added is None or tmux_added is None else tally_added <= 0.7 * tmux_added)
-    goal("tallypop USS idle < 1024 KiB", None if tally.uss_idle is None else tally.uss_idle < 1024)
-    goal("tallypop wake-ups 0/s when idle", None if tally.wakeups is None else tally.wakeups == 0)
+def cat_in_turn(sessions, made, runs, deadline, rows, expected, capture, stopped):
+    for _ in range(runs):
+        for i, session in enumerate(sessions):
+            name, row = session.peer.name, rows[session.peer.name]
+            if not session.live or name in stopped:
+                continue
+            try:
+                capture.reset()
+                seconds, received, output = throughput_run(session.term, made.path, expected, capture,
+                                                           not session.peer.tmux_socket)
+            except PEER_FAULTS as e:
+                row.notes.append(f"stopped: {e}; started again")
+                log(f"{name}: stopped: {e}")
+                stopped.add(name)
+                restart(sessions, i, deadline)
+                continue
+            row.runs.append(made.size / seconds / 1e6)
+            row.received.append(received / len(expected))
+            if output:
+                row.changes.append(output)
+            log(f"{name}: {row.runs[-1]:.1f} MB/s, {received} of {len(expected)} bytes")
 
 
 # --- the run -------------------------------------------------------------------------
 
-def peers(work, tallypop):
+def peers(work, tallypop, size):
     # Every peer runs the same bash through this wrapper. It sets the prompt itself:
     # a non-interactive bash (script's and tmux's `$SHELL -c`) drops PS1 from the
     # environment it passes on.
@@ -652,7 +614,7 @@ def peers(work, tallypop):
     base = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": work, "TERM": "xterm-256color",
             "LANG": "C.UTF-8", "HISTFILE": "", "SHELL": "/bin/bash",
             "XDG_RUNTIME_DIR": work, "TMUX_TMPDIR": work}
-    socket = f"bench-{os.getpid()}"
+    socket = f"bench-{os.getpid()}-{size_name(size)}"
     return [
         Peer("direct", [wrapper], base, relays=False),
         Peer("script", ["script", "-q", "-c", wrapper, "/dev/null"], base),
@@ -662,45 +624,99 @@ def peers(work, tallypop):
     ]
 
 
+def parse_sizes(text):
+    sizes = []
+    for part in text.split(","):
+        cols, rows = (int(n) for n in part.lower().split("x"))
+        sizes.append((rows, cols))
+    return sizes
+
+
+def memory_after(session, figures):
+    """The relay's USS once a workload is done: the first such, and the last."""
+    if session.relay is not None and not session.restarted:
+        figures.uss_after = private_kib(session.relay)
+        if figures.uss_first is None:
+            figures.uss_first = figures.uss_after
+
+
+def one_size(size, work, args, files, workloads, deadline, state, with_echo, echo_path):
+    """Every stage at one terminal size, with the peers started afresh at it."""
+    throughput, idle, echo, notes = state
+    rows, cols = size
+    sessions = []
+    try:
+        for peer in peers(work, os.path.abspath(args.tallypop), size):
+            if shutil.which(peer.argv[0], path=peer.env["PATH"]) is None:
+                notes.append(f"{peer.name}: {peer.argv[0]} not found")
+                continue
+            sessions.append(start_session(peer, rows, cols, deadline))
+            idle[peer.name, size] = Idle()
+        for_each_live(sessions, wait_until_ready)
+        measure_idle(sessions, {s.peer.name: idle[s.peer.name, size] for s in sessions}, deadline)
+        if with_echo:
+            for name, note in measure_echo(sessions, echo_path, args.keys, echo).items():
+                notes.append(f"{name}: {note}")
+            for i, session in enumerate(sessions):
+                if not session.live and session.ready:  # it did start: once more for the cats
+                    notes.append(f"{session.peer.name}: stopped in the echo test: {session.fault}")
+                    restart(sessions, i, deadline)
+        for w in workloads:
+            if w.skipped:
+                continue
+            made = files.file(w, rows, cols)
+            log(f"-- {w.name} at {size_name(size)}: {made.size} bytes")
+            measure_throughput(sessions, made, args.runs, deadline, throughput.setdefault((w.name, size), {}))
+            files.drop(w, rows, cols)
+            for_each_live(sessions, lambda s: memory_after(s, idle[s.peer.name, size]))
+        for session in sessions:
+            if session.restarted:
+                idle[session.peer.name, size].notes.append("started again after a fault: USS after from before it")
+    finally:
+        for session in sessions:
+            end_session(session)
+        for session in sessions:
+            if not session.live:
+                idle[session.peer.name, size].notes.append(f"stopped answering: {session.fault}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     here = os.path.dirname(os.path.abspath(__file__))
     parser.add_argument("--tallypop", default=os.path.join(here, "..", "build", "tallypop"))
-    parser.add_argument("--mib", type=int, default=64, help="size of the cat'ed file")
+    parser.add_argument("--sizes", default=SIZES, help="terminal sizes, COLSxROWS, comma-separated")
+    parser.add_argument("--workloads", default=",".join(w.name for w in relay_workloads.WORKLOADS),
+                        help="which to cat, comma-separated")
+    parser.add_argument("--runs", type=int, default=THROUGHPUT_RUNS, help="cats of each file by each peer")
+    parser.add_argument("--scale", type=float, default=1.0, help="multiplies every workload's size")
     parser.add_argument("--keys", type=int, default=300, help="keys typed for the echo latency")
+    parser.add_argument("--time-limit", type=float, default=TOTAL_SECONDS, help="seconds for the whole run")
     args = parser.parse_args()
+    sizes = parse_sizes(args.sizes)
+    chosen = args.workloads.split(",")
+    unknown = set(chosen) - {w.name for w in relay_workloads.WORKLOADS}
+    if unknown:
+        parser.error(f"no workload {', '.join(sorted(unknown))}")
 
-    deadline = Deadline(TOTAL_SECONDS)
+    deadline = Deadline(args.time_limit)
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
     for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         signal.signal(sig, lambda *_: sys.exit(1))
     work = tempfile.mkdtemp(prefix="relay-bench-")
-    sessions = []
     try:
-        text_path = os.path.join(work, "text")
-        size, expected = write_text_file(text_path, args.mib << 20)
         echo_path = os.path.join(work, "echo.py")
         with open(echo_path, "w") as f:
             f.write(ECHO_PROGRAM)
-        log(f"text: {size} bytes, {len(expected) - size} lines")
-        results = []
-        for peer in peers(work, os.path.abspath(args.tallypop)):
-            if shutil.which(peer.argv[0], path=peer.env["PATH"]) is None:
-                results.append(Result(peer.name, notes=[f"{peer.argv[0]} not found"]))
-                continue
-            sessions.append(start_session(peer, deadline))
-            results.append(sessions[-1].result)
+        files = relay_workloads.Files(work, chosen, args.scale, os.path.join(here, ".."),
+                                      (DONE_MARK, PROMPT), log)
+        workloads = files.workloads
+        state = {}, {}, {}, []
         try:
-            for_each_live(sessions, wait_until_ready)
-            measure_idle(sessions, deadline)
-            measure_echo(sessions, echo_path, args.keys)
-            measure_throughput(sessions, (text_path, size, expected))
+            for i, size in enumerate(sizes):
+                one_size(size, work, args, files, workloads, deadline, state, i == 0, echo_path)
         except OutOfTime as e:
-            for result in results:
-                result.notes.append(f"incomplete: {e}")
-        for session in sessions:
-            end_session(session)
-        report(results)
+            state[3].append(f"incomplete: {e}")
+        report(workloads, files, sizes, *state)
     finally:
         kill_all_descendants()
         shutil.rmtree(work, ignore_errors=True)
