@@ -96,7 +96,7 @@ bool ResidentRelay::serve(pc::Machine& pc, bool top_level, int max_wait_ms) {
     auto sooner = [&timeout_ms](int ms) { timeout_ms = timeout_ms < 0 ? ms : std::min(timeout_ms, ms); };
     if (!pc.keyboard_masked()) {
         if (m_escape_pending) sooner(ms_until(m_last_input_ns + escape_timeout_ns()));
-        if (m_alt_key_since_ns) sooner(ms_until(m_alt_key_since_ns + synchronized_update_wait_ms * ns_per_ms));
+        if (m_alt_key_since_ns) sooner(ms_until(m_alt_key_since_ns + hot_key_wait_ms() * ns_per_ms));
     }
 
     int ready = ::poll(fds, count, timeout_ms);
@@ -168,16 +168,17 @@ void ResidentRelay::process_input(pc::Machine& pc) {
         bool alt_key = piece.result == DecodeResult::Key && !piece.pasted &&
                        std::find(piece.codes().begin(), piece.codes().end(), pc::alt_make) != piece.codes().end();
         if (alt_key && !m_popup.active()) {
-            // The hot key may open the window: not in the middle of an update the
-            // program has begun, nor of a sequence or character the terminal may
-            // have had part of (for a while), nor on a terminal it does not fit.
-            if (m_model.modes().synchronized_update || !m_model.at_ground()) {
+            // The hot key may open the window: at once over any output, but not in
+            // the middle of an update the program has begun, nor of a string too
+            // long to write again, until a while has passed; nor on a terminal it
+            // does not fit.
+            if (const int wait_ms = hot_key_wait_ms()) {
                 if (m_alt_key_since_ns == 0) m_alt_key_since_ns = now_ns();
-                if (now_ns() - m_alt_key_since_ns < synchronized_update_wait_ms * ns_per_ms) break;
+                if (now_ns() - m_alt_key_since_ns < wait_ms * ns_per_ms) break;
             }
             m_alt_key_since_ns = 0;
             if (popup_may_open()) {
-                end_unfinished_output(pc);
+                end_unfinished_output();
                 m_popup.project(pc, m_model);
             }
         }
@@ -228,14 +229,21 @@ void ResidentRelay::take_input(std::size_t count) {
     m_input_size -= count;
 }
 
-// A sequence the program left unfinished longer than the hot key waits is cut
-// (CAN) at the terminal and the model alike: the window is then drawn on a
-// terminal at its ground state.
-void ResidentRelay::end_unfinished_output(pc::Machine& pc) {
-    if (m_model.at_ground() || m_output_size == m_output.size()) return;
-    constexpr std::uint8_t cancel = 0x18;
-    m_output[m_output_size++] = cancel;
-    hand_on(pc, bytes_of(m_output, m_output_size));
+// How long the hot key waits before the window opens; 0: not at all.
+int ResidentRelay::hot_key_wait_ms() const {
+    if (m_model.modes().synchronized_update) return synchronized_update_wait_ms;
+    if (UnfinishedOutput::in_long_string(m_model)) return UnfinishedOutput::long_string_wait_ms;
+    return 0;
+}
+
+// A sequence or string the terminal has part of is ended at the terminal and the
+// model alike: the window is drawn on a terminal at its ground state, and what
+// was pending is written again when the window closes.
+void ResidentRelay::end_unfinished_output() {
+    const std::string_view end = m_unfinished.end(m_model);
+    if (end.empty()) return;
+    m_model.feed(end);
+    write_to_terminal(end);
 }
 
 std::int64_t ResidentRelay::escape_timeout_ns() const {
@@ -251,6 +259,9 @@ bool ResidentRelay::popup_may_open() const {
 void ResidentRelay::render_popup(pc::Machine& pc) {
     write_to_terminal(m_popup.render(pc, m_model));
     if (m_popup.active()) return;
+    const UnfinishedOutput::Replay replay = m_unfinished.take_replay();
+    write_to_terminal({reinterpret_cast<const char*>(replay.terminal.data()), replay.terminal.size()});
+    m_model.feed(replay.model);
     while (!m_held_input.empty() && m_to_program.room() >= m_held_input.front().size()) {
         std::span<const std::uint8_t> held = m_held_input.front();
         m_to_program.push(held);
@@ -310,7 +321,17 @@ void ResidentRelay::read_program(pc::Machine& pc) {
         return;
     }
     m_output_size += static_cast<std::size_t>(n);
-    hand_on(pc, bytes_of(m_output, m_output_size));
+    if (m_unfinished.dropping()) {
+        const std::size_t dropped = m_unfinished.drop(bytes_of(m_output, m_output_size), m_model);
+        std::memmove(m_output.data(), m_output.data() + dropped, m_output_size - dropped);
+        m_output_size -= dropped;
+        if (m_unfinished.dropping()) return;  // what is left waits for more
+    }
+    // The start of a UTF-8 character waits for its end: the terminal never holds half of one.
+    const std::size_t waiting = m_plain || m_model.encoding() != vt::Encoding::Utf8
+                                    ? 0
+                                    : unfinished_utf8_tail(bytes_of(m_output, m_output_size));
+    if (m_output_size > waiting) hand_on(pc, bytes_of(m_output, m_output_size - waiting));
 }
 
 void ResidentRelay::read_program_plainly() {

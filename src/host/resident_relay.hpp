@@ -18,6 +18,7 @@
 #include "host/pty_child.hpp"
 #include "host/system_failure.hpp"
 #include "host/terminal_signals.hpp"
+#include "host/unfinished_output.hpp"
 #include "pc/machine.hpp"
 #include "vt/screen_model.hpp"
 
@@ -67,7 +68,8 @@ private:
     // the socket served; otherwise only what a wait inside an interrupt serves.
     bool serve(pc::Machine& pc, bool top_level, int max_wait_ms);
     void read_terminal();
-    void end_unfinished_output(pc::Machine& pc);
+    void end_unfinished_output();
+    int hot_key_wait_ms() const;
     void process_input(pc::Machine& pc);
     void take_input(std::size_t count);  // the first `count` bytes are dealt with
     void pass_key(pc::Machine& pc, const DecodedKey& key);
@@ -94,7 +96,7 @@ private:
     vt::ScreenModel& m_model;
     PopupScreen& m_popup;
     int m_pending_columns = 0;           // a resize while the window is open waits for its close
-    std::int64_t m_alt_key_since_ns = 0; // an ALT key waiting for a synchronized update's end
+    std::int64_t m_alt_key_since_ns = 0; // an ALT key waiting for an update's or a long string's end
     TerminalSocketServer* m_socket = nullptr;
     std::optional<SystemFailure> m_failure;
 
@@ -122,6 +124,7 @@ private:
     ByteQueue<512 * 1024> m_to_terminal;  // a chunk of output and a whole drawing of the window
     std::array<std::uint8_t, pty_read_size> m_output{};
     std::size_t m_output_size = 0;     // read from the pty, not yet handed on
+    UnfinishedOutput m_unfinished;
     std::span<const std::uint8_t> m_handing_on;
     bool m_in_video_call = false;
     std::int64_t m_next_tick_ns = 0;

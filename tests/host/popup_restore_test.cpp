@@ -166,18 +166,19 @@ TEST(PopupRestore, ACursorWaitingToWrapStillWaits) {
 }
 
 
-// The hot key while the terminal has had only part of a sequence: the window waits
-// for its end, so that the program's colour takes effect; a sequence never ended
-// is cut first, so that the window is not drawn into it.
+// The hot key while the terminal has had only part of a sequence: the window opens
+// at once, not drawn into the sequence, and the sequence ends as the program ends
+// it, as if no window had been there: in colour, or (\e[3R) as a sequence of its own.
 TEST(PopupRestore, TheWindowIsNotDrawnIntoAnUnfinishedSequence) {
     struct Case {
         const char* what;
         const char* program;
-        bool red;  // whether RED shows in red
+        const char* shown;
+        bool red;  // whether the text shows in red
     };
     const Case cases[] = {
-        {"ended while the hot key waits", "stty -echo; printf 'start \\033[3'; sleep 0.25; printf '1mRED\\033[0m'; head -c 1 >/dev/null", true},
-        {"never ended", "stty -echo; printf 'start \\033[3'; head -c 1 >/dev/null; printf 'RED'", false},
+        {"ended while the window is open", "stty -echo; printf 'start \\033[3'; sleep 0.25; printf '1mRED\\033[0m'; head -c 1 >/dev/null", "start RED   ", true},
+        {"ended after the window", "stty -echo; printf 'start \\033[3'; head -c 1 >/dev/null; printf 'RED'", "start ED    ", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,7 +186,7 @@ TEST(PopupRestore, TheWindowIsNotDrawnIntoAnUnfinishedSequence) {
         ASSERT_TRUE(run.started());
         run.start();
         host_testing::ReferenceTerminal terminal(columns, rows);
-        terminal.feed(run.read_terminal(1 << 20, 1000, 120));  // past the time a tail is held
+        terminal.feed(run.read_terminal(1 << 20, 1000, 120));
         type_and_show(run, terminal, "\x1b" "1", 500);
         EXPECT_EQ(terminal.cell(10, 5).character, U'\u2588') << "the window opens";
         type_and_show(run, terminal, "\x1b", 150);
@@ -196,7 +197,7 @@ TEST(PopupRestore, TheWindowIsNotDrawnIntoAnUnfinishedSequence) {
             const char32_t ch = terminal.cell(col, 0).character;
             shown += ch == 0 ? ' ' : static_cast<char>(ch);
         }
-        EXPECT_EQ(shown, "start RED   ");
+        EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(terminal.cell(6, 0).pen.foreground == vt::Colour::palette16(1), c.red);
     }
 }

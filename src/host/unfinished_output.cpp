@@ -1,0 +1,77 @@
+// Ending, writing again and dropping unfinished output.
+#include "host/unfinished_output.hpp"
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+constexpr std::string_view cancel = "\x18";
+constexpr std::string_view string_terminator = "\x1b\\";
+}  // namespace
+
+std::size_t unfinished_utf8_tail(std::span<const std::uint8_t> bytes) {
+    const std::size_t size = bytes.size();
+    for (std::size_t back = 1; back <= std::min<std::size_t>(size, 4); ++back) {
+        const std::uint8_t b = bytes[size - back];
+        if ((b & 0xC0) == 0x80) continue;  // a continuation: its lead is further back
+        const std::size_t length = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xC2 && b <= 0xDF ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+std::string_view UnfinishedOutput::end(const vt::ScreenModel& model) {
+    const vt::Pending p = model.pending();
+    if (p.state == vt::ParserState::Ground) return {};
+    m_prefix_size = std::min(p.prefix.size(), m_prefix.size());
+    std::copy_n(p.prefix.data(), m_prefix_size, m_prefix.data());
+    m_replay_waits = true;
+    m_aborted = !p.whole;
+    m_osc = p.state == vt::ParserState::OscString;
+    return vt::in_string(p.state) ? string_terminator : cancel;
+}
+
+UnfinishedOutput::Replay UnfinishedOutput::take_replay() {
+    if (!m_replay_waits) return {};
+    m_replay_waits = false;
+    const std::span<const std::uint8_t> prefix{m_prefix.data(), m_prefix_size};
+    if (!m_aborted) return {prefix, prefix};
+    m_dropping = true;
+    return {{}, prefix};
+}
+
+// The string ends at ST, at CAN or SUB, at BEL for an OSC, or just before an ESC
+// that begins another sequence, which the terminal then gets. An ESC that ends
+// the piece is not taken: what follows it decides.
+std::size_t UnfinishedOutput::drop(std::span<const std::uint8_t> bytes, vt::ScreenModel& model) {
+    constexpr std::uint8_t esc = 0x1B, bel = 0x07, can = 0x18, sub = 0x1A;
+    if (!m_dropping) return 0;
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        const std::uint8_t b = bytes[k];
+        if (b == esc) {
+            if (k + 1 == bytes.size()) {
+                model.feed(bytes.first(k));
+                return k;
+            }
+            if (bytes[k + 1] == '\\') {
+                model.feed(bytes.first(k + 2));
+                m_dropping = false;
+                return k + 2;
+            }
+            model.feed(bytes.first(k));
+            model.feed(cancel);
+            m_dropping = false;
+            return k;
+        }
+        if (b == can || b == sub || (m_osc && b == bel)) {
+            model.feed(bytes.first(k + 1));
+            m_dropping = false;
+            return k + 1;
+        }
+    }
+    model.feed(bytes);
+    return bytes.size();
+}
+
+}  // namespace host
