@@ -67,7 +67,8 @@ void paste_text(Context& cx, const char* text) {
         s.activation.message = ErrorCode::OnlyInTsrMode;
         return;
     }
-    // The float answer's three-digit exponent loses its first digit: e+015 types e+15.
+    // The float answer's three-digit exponent loses a leading zero after its sign: e+015
+    // types e+15, e+100 stays e+100 (the zero alone is skipped, never a significant digit).
     bool float_active = s.activation.active_calculator == ActiveCalculator::Float;
     std::size_t length = std::strlen(text);
     for (std::size_t i = 0; i < length; ++i) {
@@ -76,7 +77,7 @@ void paste_text(Context& cx, const char* text) {
         regs.set_ah(0x05);
         regs.cx = static_cast<std::uint16_t>((paste_scan_code << 8) | static_cast<std::uint8_t>(c));
         cx.pc.interrupt(0x16, regs);
-        if ((c == '+' || c == '-') && float_active && i > 0) ++i;
+        if ((c == '+' || c == '-') && float_active && i > 0 && text[i + 1] == '0') ++i;
     }
     s.residency.popup_active = false;
 }

@@ -81,11 +81,16 @@ std::string typed(pc::Machine& pc) {
     return text;
 }
 
-TEST(PasteText, FloatExponentLosesItsFirstDigitAndProgrammersTextIsTypedWhole) {
+TEST(PasteText, FloatExponentLosesOnlyALeadingZeroAndProgrammersTextIsTypedWhole) {
     struct Case { ActiveCalculator calculator; const char* text; const char* typed; };
     constexpr Case cases[] = {
         {ActiveCalculator::Float, "-1.5e+015", "-1.5e+15"},
-        {ActiveCalculator::Float, "12+34", "12+4"},
+        {ActiveCalculator::Float, "2.5e-007", "2.5e-07"},
+        {ActiveCalculator::Float, "1.e+100", "1.e+100"},        // every digit is significant
+        {ActiveCalculator::Float, "-1.5e-100", "-1.5e-100"},
+        {ActiveCalculator::Float, "1.e+300", "1.e+300"},
+        {ActiveCalculator::Float, "12+34", "12+34"},
+        {ActiveCalculator::Float, "-0.5", "-0.5"},             // a leading sign keeps its zero
         {ActiveCalculator::Float, "2.5e-003", "2.5e-03"},
         {ActiveCalculator::Programmers, "-1,234", "-1,234"},
         {ActiveCalculator::Programmers, "ff-01", "ff-01"},
