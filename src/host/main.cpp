@@ -18,6 +18,7 @@
 #include "host/terminal_signals.hpp"
 #include "host/terminal_size.hpp"
 #include "pc/machine.hpp"
+#include "startup/option_argument.hpp"
 #include "startup/resident_state.hpp"
 #include "startup/start_up.hpp"
 
@@ -80,6 +81,12 @@ int main(int argc, char** argv) {
     // later resets every signal before it runs.
     std::signal(SIGPIPE, SIG_IGN);
 
+    // Long options are ours: one the program does not know is refused, as Unix
+    // programs do, where an unknown letter option is ignored.
+    if (char line[256]; long_option_fault(argc, argv, line, sizeof line)) {
+        std::fprintf(stderr, "%s\n", line);
+        return 2;
+    }
     // --help and --version print their texts wherever standard output goes.
     if (PlainRequest request = long_option_request(argc, argv); request != PlainRequest::None) {
         return print_text(request, request == PlainRequest::Usage);

@@ -1,33 +1,18 @@
 // The command-line options, taken from the last argument to the first.
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 #include "pc/machine.hpp"
 #include "screen/attributes.hpp"
+#include "startup/option_argument.hpp"
 #include "startup/start_up.hpp"
 
 namespace {
 
-// The option letter of an argument, upper case: its second character, the first
-// not examined. --help and --version, as whole arguments, stand for ? and I.
-// 0 when the argument has no second character.
-constexpr const char* long_help = "--help";
-constexpr const char* long_version = "--version";
-
-bool is_long_form(const char* arg) { return std::strcmp(arg, long_help) == 0 || std::strcmp(arg, long_version) == 0; }
-
-char option_letter(const char* arg) {
-    if (std::strcmp(arg, long_help) == 0) return '?';
-    if (std::strcmp(arg, long_version) == 0) return 'I';
-    if (arg[0] == '\0') return 0;
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
-}
-
-// The number from the third character on, as the C library reads it: blanks, a
-// sign, digits; none gives 0. A number too long for a long reads as its limit,
-// which is out of every option's range.
-long option_number(const char* arg) { return std::strtol(arg + 2, nullptr, 10); }
+// The number the value starts with, as the C library reads it: blanks, a sign,
+// digits; none gives 0. A number too long for a long reads as its limit, which is
+// out of every option's range.
+long option_number(const char* value) { return std::strtol(value, nullptr, 10); }
 
 bool is_colour(long n) { return n >= 0 && n <= 15; }
 
@@ -40,17 +25,18 @@ void set_nibble(Attribute& a, long n, int shift) {
 char apply_options(Context& cx, int argc, const char* const* argv) {
     Settings& set = cx.state.settings;
     ScreenState& screen = cx.state.screen;
-    for (int i = argc - 1; i >= 1; --i) {
-        const char* arg = argv[i];
-        char letter = option_letter(arg);
+    for (int i = options_end(argc, argv) - 1; i >= 1; --i) {
+        const OptionArgument option = read_argument(argv[i]);
+        const char* value = option.value;
+        const char letter = option.letter;
         switch (letter) {
         case '?':
         case 'I':
         case 'D': return letter;
-        case 'H': set.hot_key = arg[2]; break;
+        case 'H': set.hot_key = value[0]; break;
         case 'F':
         case 'B': {
-            long n = option_number(arg);
+            long n = option_number(value);
             std::uint8_t& colour = letter == 'F' ? set.foreground_colour : set.background_colour;
             if (is_colour(n)) colour = static_cast<std::uint8_t>(n);
             screen.window_attribute = window_attribute_of(set);
@@ -58,14 +44,14 @@ char apply_options(Context& cx, int argc, const char* const* argv) {
         }
         case 'C':
         case 'L': {
-            long n = option_number(arg);
+            long n = option_number(value);
             if (is_colour(n)) set_nibble(screen.curtain_attribute, n, letter == 'C' ? 0 : 4);
             set.option_curtain_attribute = screen.curtain_attribute;
             break;
         }
         case 'X': set.float_default = true; break;
         case 'P':
-            if (arg[2] >= '0' && arg[2] <= '9') set.fixed_places = static_cast<std::uint8_t>(arg[2] - '0');
+            if (value[0] >= '0' && value[0] <= '9') set.fixed_places = static_cast<std::uint8_t>(value[0] - '0');
             break;
         case 'M':
             set.monochrome = true;
@@ -75,11 +61,11 @@ char apply_options(Context& cx, int argc, const char* const* argv) {
             break;
         case 'R': set.resident = true; break;
         case 'W': {
-            long n = option_number(arg);
+            long n = option_number(value);
             if (n < 1 || n > 4) break;
             set.printer_index = static_cast<std::uint8_t>(n - 1);
             // /Wn=PATH also names where LPTn's bytes go.
-            const char* equals = std::strchr(arg, '=');
+            const char* equals = std::strchr(value, '=');
             pc::PrinterDevice* port = cx.pc.printer(set.printer_index);
             if (equals != nullptr && equals[1] != '\0' && port != nullptr) port->route_to(equals + 1);
             break;
@@ -93,19 +79,18 @@ char apply_options(Context& cx, int argc, const char* const* argv) {
 
 namespace {
 
-// The argument that ends the program: the first /?, /I or /D (or long form) from
-// the right; null when there is none.
-const char* ending_argument(int argc, const char* const* argv) {
-    for (int i = argc - 1; i >= 1; --i) {
-        char letter = option_letter(argv[i]);
-        if (letter == '?' || letter == 'I' || letter == 'D') return argv[i];
+// The option that ends the program: the first /?, /I or /D (or long form) from
+// the right; letter 0 when there is none.
+OptionArgument ending_option(int argc, const char* const* argv) {
+    for (int i = options_end(argc, argv) - 1; i >= 1; --i) {
+        const OptionArgument option = read_argument(argv[i]);
+        if (option.letter == '?' || option.letter == 'I' || option.letter == 'D') return option;
     }
-    return nullptr;
+    return {};
 }
 
-PlainRequest request_of(const char* arg) {
-    if (arg == nullptr) return PlainRequest::None;
-    switch (option_letter(arg)) {
+PlainRequest request_of(const OptionArgument& option) {
+    switch (option.letter) {
     case '?': return PlainRequest::Usage;
     case 'I': return PlainRequest::Information;
     default: return PlainRequest::None;
@@ -114,17 +99,17 @@ PlainRequest request_of(const char* arg) {
 
 }  // namespace
 
-PlainRequest plain_request(int argc, const char* const* argv) { return request_of(ending_argument(argc, argv)); }
+PlainRequest plain_request(int argc, const char* const* argv) { return request_of(ending_option(argc, argv)); }
 
 PlainRequest long_option_request(int argc, const char* const* argv) {
-    const char* arg = ending_argument(argc, argv);
-    return arg != nullptr && is_long_form(arg) ? request_of(arg) : PlainRequest::None;
+    const OptionArgument option = ending_option(argc, argv);
+    return option.long_form ? request_of(option) : PlainRequest::None;
 }
 
 bool asks_resident(int argc, const char* const* argv) {
     bool resident = false;
-    for (int i = argc - 1; i >= 1; --i) {
-        switch (option_letter(argv[i])) {
+    for (int i = options_end(argc, argv) - 1; i >= 1; --i) {
+        switch (read_argument(argv[i]).letter) {
         case '?':
         case 'I':
         case 'D': return false;

@@ -6,6 +6,7 @@
 
 #include "pc/testing/memory_printer.hpp"
 #include "startup/machine_bench.hpp"
+#include "startup/option_argument.hpp"
 #include "startup/start_up.hpp"
 
 namespace {
@@ -110,6 +111,49 @@ TEST(Options, CharactersAndFlags) {
     for (const Case& c : cases) check(c);
 }
 
+TEST(Options, LongFormsActAsTheirLetters) {
+    const Case cases[] = {
+        {{"--hot-key=q"}, {.hot_key = 'q'}},
+        {{"--foreground=4", "/F2"}, {.foreground = 4, .window = 0x14}},  // the leftmost wins, across forms
+        {{"--background=16"}, {}},                                       // out of range, as /B16
+        {{"--curtain-foreground=4"}, {.curtain = 0x14, .option_curtain = 0x14}},
+        {{"--curtain-background=2"}, {.curtain = 0x2F, .option_curtain = 0x2F}},
+        {{"--float"}, {.float_default = true}},
+        {{"--fix=3"}, {.fixed = 3}},
+        {{"--monochrome"}, {.window = 0x07, .curtain = 0x07, .option_curtain = 0x07, .monochrome = true}},
+        {{"--printer=4"}, {.printer = 3}},
+        {{"--resident", "--quiet"}, {.quiet = true, .resident = true}},
+        {{"--unload", "--quiet"}, {.quiet = true, .ends = 'D'}},
+        {{"--quiet", "--unload"}, {.ends = 'D'}},
+        {{"--RESIDENT"}, {}},                        // long names are lower case
+        {{"/R", "--", "/Q", "--unload"}, {.resident = true}},  // nothing after -- is an option
+        {{"--", "/D"}, {}},
+    };
+    for (const Case& c : cases) check(c);
+}
+
+TEST(Options, LongOptionFaultsNameTheArgument) {
+    struct Row { std::vector<const char*> args; const char* line; };
+    const Row rows[] = {
+        {{"/R", "--resident", "/Zq", "--fix=2", "--", "--nonsense"}, nullptr},  // letters are never faulted
+        {{"/R", "--residnet"}, "tallypop: unknown option '--residnet'; tallypop --help lists the options"},
+        {{"--helpme"}, "tallypop: unknown option '--helpme'; tallypop --help lists the options"},
+        {{"--r"}, "tallypop: unknown option '--r'; tallypop --help lists the options"},
+        {{"--fix"}, "tallypop: option '--fix' needs a value (--fix=...); tallypop --help lists the options"},
+        {{"--quiet=1"}, "tallypop: option '--quiet' takes no value; tallypop --help lists the options"},
+        {{"--x", "--y"}, "tallypop: unknown option '--x'; tallypop --help lists the options"},  // the first
+    };
+    for (const Row& r : rows) {
+        std::vector<const char*> argv = MachineBench::arguments({});
+        argv.insert(argv.end(), r.args.begin(), r.args.end());
+        SCOPED_TRACE(argv.back());
+        char line[256] = "";
+        bool fault = long_option_fault(static_cast<int>(argv.size()), argv.data(), line, sizeof line);
+        EXPECT_EQ(fault, r.line != nullptr);
+        if (r.line != nullptr) EXPECT_STREQ(line, r.line);
+    }
+}
+
 TEST(Options, MonochromeAndTheColourOptionsBesideIt) {
     const Case cases[] = {
         {{"/M"}, {.window = 0x07, .curtain = 0x07, .option_curtain = 0x07, .monochrome = true}},
@@ -157,6 +201,8 @@ TEST(PlainRequest, FirstOfUsageOrInformationFromTheRight) {
         {{"/?", "/I", "/Q"}, PlainRequest::Information},
         {{"/?", "/D"}, PlainRequest::None},   // /D is reached first
         {{"/D", "/?"}, PlainRequest::Usage},
+        {{"/?", "--"}, PlainRequest::Usage},
+        {{"--", "--help"}, PlainRequest::None},
     };
     for (const Row& r : rows) {
         std::vector<const char*> argv = MachineBench::arguments({});
