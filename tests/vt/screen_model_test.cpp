@@ -412,6 +412,46 @@ TEST(ScreenModelErase, ErasedCellsTakeOnlyThePensBackground) {
     }
 }
 
+struct FillCase {
+    const char* op;
+    const char* rows[2];  // the text, '.' an erased cell with the default pen, '#' one with the background
+};
+
+// On a 10x2 screen holding "ab" on its first row: the cells an operation makes
+// blank take the background, wherever they are, written or not.
+constexpr FillCase fill_cases[] = {
+    {"\x1b[1;3H\x1b[2@", {"ab##......", ".........."}},
+    {"\x1b[1;5H\x1b[3@", {"ab..###...", ".........."}},
+    {"\x1b[1;1H\x1b[@", {"#ab.......", ".........."}},
+    {"\x1b[1;3H\x1b[2X", {"ab##......", ".........."}},
+    {"\x1b[1;3H\x1b[K", {"ab########", ".........."}},
+    {"\x1b[1;1H\x1b[2P", {"........##", ".........."}},
+    {"\x1b[1;2H\x1b[P", {"a........#", ".........."}},
+    {"\x1b[1;5H\x1b[J", {"ab..######", "##########"}},
+    {"\x1b[2;4H\x1b[1J", {"##########", "####......"}},
+    {"\x1b[1;1H\x1b[L", {"##########", "ab........"}},
+    {"\x1b[1;1H\x1b[M", {"..........", "##########"}},
+    {"\x1b[S", {"..........", "##########"}},
+    {"\x1b[T", {"##########", "ab........"}},
+    {"\x1b[2;1H\n", {"..........", "##########"}},
+};
+
+TEST(ScreenModelErase, BlankCellsPastTheTextTakeTheBackground) {
+    for (const FillCase& c : fill_cases) {
+        SCOPED_TRACE(c.op);
+        const ScreenModel m = fed(std::string("ab\x1b[44m") + c.op, {10, 2});
+        for (int row = 0; row < 2; ++row) {
+            std::string cells;
+            for (int column = 0; column < 10; ++column) {
+                const vt::Cell cell = m.cell(column, row);
+                if (cell.character != vt::erased) cells += static_cast<char>(cell.character);
+                else cells += cell.pen == Pen{} ? '.' : cell.pen == Pen{.background = Colour::palette16(4)} ? '#' : '?';
+            }
+            EXPECT_EQ(cells, c.rows[row]) << "row " << row;
+        }
+    }
+}
+
 struct WideEditCase {
     const char* fill;
     const char* op;
@@ -856,6 +896,7 @@ const char* const split_inputs[] = {
     "\x1b[?1;2004;1004h\x1b=\x1b[4 q\x1b[4h\x1b[20hab\r\x1b[?25l\x1b" "7\x1b[10;10H\x1b" "8\x1b[!p",
     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\xcc\x81" "b\x1b[1;1H\x1b#6\x1b#8",
     "\x1b[31\x18x\x1b]0;a\x1a" "b\x1b[1;2\x1b[4mc\x1b_x\x07y\x1b\\d\x1b",
+    "\x1b[42m\x1bNq=\x1b[@",
 };
 
 TEST(ScreenModelSplits, AnySplitLeavesTheSameScreen) {
@@ -1153,6 +1194,20 @@ TEST(ScreenModelResize, WideCharacterCutByTheEdgeIsBlanked) {
     m.resize({6, 2});
     EXPECT_EQ(row_widths(m, 0), "111111");
     expect_sane(m);
+}
+
+// Narrowed to two columns, a double-width line shows one: the wide character across
+// its edge goes whole when what is shown of it is written over.
+TEST(ScreenModelResize, WideCharacterOnANarrowedDoubleWidthLine) {
+    for (const char* written : {"x", "\xc3\xa9", "\x8f"}) {
+        SCOPED_TRACE(written);
+        ScreenModel m = fed("漢字\x1b#6", {80, 3});
+        m.resize({2, 3});
+        m.feed(written);
+        EXPECT_NE(m.cell(0, 0).character, vt::erased);
+        EXPECT_EQ(m.cell(1, 0).width, 1);
+        expect_sane(m);
+    }
 }
 
 TEST(ScreenModelResize, SequenceGoesOnAcrossAResize) {
