@@ -63,7 +63,8 @@ int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machi
     }
     // Large: the relay's queues and the pop-up's drawing.
     static vt::ScreenModel model({size->columns, size->rows},
-                                 caps.eight_bit_text ? vt::Encoding::EightBit : vt::Encoding::Utf8);
+                                 caps.eight_bit_text ? vt::Encoding::EightBit : vt::Encoding::Utf8,
+                                 caps.tmux ? vt::tmux_dialect : vt::Dialect{});
     static PopupScreen popup(caps.colour, caps.glyphs);
     static ResidentRelay relay(STDIN_FILENO, STDOUT_FILENO, resize, signals, child, model, popup);
     for (PrinterDestination& printer : printers) printer.watch_terminal(STDOUT_FILENO, redraw_popup, &popup);

@@ -47,6 +47,7 @@ TerminalCapabilities choose_capabilities(const TerminalFacts& facts) {
     caps.colour = true_colour ? ColourMode::TrueColour : ColourMode::Palette16;
     caps.utf8 = is_utf8(facts.codeset);
     caps.eight_bit_text = !caps.utf8 && !is_ascii(facts.codeset);
+    caps.tmux = facts.tmux != nullptr && facts.tmux[0] != '\0';
     caps.glyphs = caps.utf8 ? GlyphSet::Utf8 : GlyphSet::Ascii;
     caps.addressable = !term.empty() && term != "dumb" && (!facts.terminfo.found || facts.terminfo.cursor_addressing);
     return caps;
@@ -58,6 +59,7 @@ TerminalFacts read_terminal_facts() {
     facts.term = std::getenv("TERM");
     facts.colorterm = std::getenv("COLORTERM");
     facts.codeset = ::nl_langinfo(CODESET);
+    facts.tmux = std::getenv("TMUX");
     facts.terminfo = read_terminfo_entry(facts.term);
     return facts;
 }

@@ -14,6 +14,7 @@ struct TerminalFacts {
     const char* term = nullptr;       // TERM; null when unset
     const char* colorterm = nullptr;  // COLORTERM
     const char* codeset = nullptr;    // the locale's, as nl_langinfo(CODESET) names it
+    const char* tmux = nullptr;       // TMUX: set in a tmux pane
     TerminfoEntry terminfo;           // of TERM
 };
 
@@ -23,6 +24,9 @@ struct TerminalCapabilities {
     // The locale's codeset is an 8-bit one other than ASCII (Latin-1, KOI8-R...):
     // a program's output is read in it. Otherwise, under LANG=C too, it is UTF-8.
     bool eight_bit_text = false;
+    // The terminal is a tmux pane, whose rules the screen model follows where
+    // terminals differ (invalid UTF-8, the soft reset).
+    bool tmux = false;
     GlyphSet glyphs = GlyphSet::Utf8;  // ASCII where the locale is not UTF-8
     bool addressable = true;           // the cursor can be moved: the calculator can be drawn
 };

@@ -63,7 +63,7 @@ void ScreenModel::csi_dispatch(const Sequence& s) {
         if (s.intermediate == ' ' && s.final_byte == 'q') {
             m_modes.cursor_shape = static_cast<std::uint8_t>(std::min(ps.get(0, 0), 255));
         }
-        if (s.intermediate == '!' && s.final_byte == 'p') reset(false);
+        if (s.intermediate == '!' && s.final_byte == 'p' && !m_dialect.ignores_soft_reset) reset(false);
         return;
     }
     if (s.final_byte == 'h' || s.final_byte == 'l') {

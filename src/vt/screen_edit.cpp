@@ -107,21 +107,23 @@ void ScreenModel::erase_rows(int from, int to) {
     for (int r = std::max(from, 0); r < std::min(to, m_size.rows); ++r) row_info(r) = {Line{}, 0, erase_pen()};
 }
 
+// ICH and DCH: the line's cells move, halves of a wide character split by the
+// move are erased, and the cells made blank take the pen's background.
 void ScreenModel::insert_cells(int count) {
     const int row = m_cursor.row, column = m_cursor.column, end = line_columns(row);
     count = std::min(count, end - column);
     if (count <= 0) return;
     m_cursor.pending_wrap = false;
-    if (column >= row_info(row).used) return;  // only erased cells move
-    erase_cells(row, end - count, end);        // what is pushed off the end, halves included
     Cell* cells = writable(row, end - 1);
-    std::memmove(static_cast<void*>(cells + column + count), cells + column,
-                 static_cast<std::size_t>(end - column - count) * sizeof(Cell));
     Cell blank;
     blank.pen = erase_pen();
+    const bool split = cells[column].width == 0;
+    std::memmove(static_cast<void*>(cells + column + count), cells + column,
+                 static_cast<std::size_t>(end - column - count) * sizeof(Cell));
     std::fill(cells + column, cells + column + count, blank);
-    if (column + count < end && cells[column + count].width == 0) cells[column + count] = blank;
-    if (column > 0 && cells[column - 1].width == 2) cells[column - 1] = blank;
+    if (split && column > 0) cells[column - 1] = blank;
+    if (split && column + count < end) cells[column + count] = blank;
+    if (cells[end - 1].width == 2) cells[end - 1] = blank;  // pushed half off the end
 }
 
 void ScreenModel::delete_cells(int count) {
@@ -129,13 +131,14 @@ void ScreenModel::delete_cells(int count) {
     count = std::min(count, end - column);
     if (count <= 0) return;
     m_cursor.pending_wrap = false;
-    erase_cells(row, column, column + count);  // halves cut by the deletion included
-    if (column + count < row_info(row).used) {
-        Cell* cells = writable(row, end - 1);
-        std::memmove(static_cast<void*>(cells + column), cells + column + count,
-                     static_cast<std::size_t>(end - column - count) * sizeof(Cell));
-    }
-    erase_cells(row, end - count, end);
+    Cell* cells = writable(row, end - 1);
+    Cell blank;
+    blank.pen = erase_pen();
+    if (cells[column].width == 0 && column > 0) cells[column - 1] = blank;
+    std::memmove(static_cast<void*>(cells + column), cells + column + count,
+                 static_cast<std::size_t>(end - column - count) * sizeof(Cell));
+    std::fill(cells + end - count, cells + end, blank);
+    if (cells[column].width == 0) cells[column] = blank;
 }
 
 void ScreenModel::insert_lines(int count) {
@@ -256,13 +259,14 @@ void ScreenModel::print(char32_t c) {
     m_cursor.pending_wrap = false;
     const int column = m_cursor.column, row = m_cursor.row;
     if (m_modes.insert) insert_cells(width);
-    Cell* cells = writable(row, std::min(column + width, end - 1));
+    Cell* cells = writable(row, std::min(column + width, m_size.columns - 1));
     if (cells[column].width == 0 && column > 0) {
         cells[column - 1] = Cell{};
         cells[column - 1].pen = cells[column].pen;
     }
     const int after = column + width;
-    if (after < end && cells[after].width == 0) {
+    // (past the shown half of a double-width line too: its cells are kept)
+    if (after < m_size.columns && cells[after].width == 0) {
         cells[after] = Cell{};
         cells[after].pen = cells[after - 1].pen;
     }

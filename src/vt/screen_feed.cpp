@@ -140,7 +140,7 @@ void ScreenModel::feed(std::span<const std::uint8_t> bytes) {
             } else {
                 const int n = continuations(b);
                 if (n < 0) {
-                    print(replacement);
+                    if (!m_dialect.drops_invalid_utf8) print(replacement);
                 } else {
                     begin_sequence(ParserState::Utf8, i);
                     p.utf8_left = n;
@@ -157,7 +157,7 @@ void ScreenModel::feed(std::span<const std::uint8_t> bytes) {
             if (!allowed) {
                 // The broken character shows as one replacement; the byte starts afresh.
                 p.state = ParserState::Ground;
-                print(replacement);
+                if (!m_dialect.drops_invalid_utf8) print(replacement);
                 continue;
             }
             p.code_point = (p.code_point << 6) | (b & 0x3F);

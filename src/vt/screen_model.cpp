@@ -12,7 +12,7 @@ namespace {
 constexpr int tab_width = 8;
 }
 
-ScreenModel::ScreenModel(Size size, Encoding encoding) : m_encoding(encoding) {
+ScreenModel::ScreenModel(Size size, Encoding encoding, Dialect dialect) : m_encoding(encoding), m_dialect(dialect) {
     m_size = {std::max(size.columns, 1), std::max(size.rows, 1)};
     for (Screen& s : m_screens) allocate(s, m_size);
     m_tab_stops.assign(static_cast<std::size_t>(m_size.columns), 0);

@@ -77,9 +77,20 @@ enum class Encoding : std::uint8_t {
     EightBit,  // each byte from A0h on is the character of that number
 };
 
+// Where terminals differ in what they keep, the model follows the one it stands
+// for; the defaults are xterm's.
+struct Dialect {
+    bool drops_invalid_utf8 = false;       // an invalid sequence shows nothing (else U+FFFD)
+    bool ignores_soft_reset = false;       // DECSTR changes nothing
+    constexpr bool operator==(const Dialect&) const = default;
+};
+
+// tmux's, as tmux 3.3 shows it.
+inline constexpr Dialect tmux_dialect{.drops_invalid_utf8 = true, .ignores_soft_reset = true};
+
 class ScreenModel {
 public:
-    explicit ScreenModel(Size size, Encoding encoding = Encoding::Utf8);
+    explicit ScreenModel(Size size, Encoding encoding = Encoding::Utf8, Dialect dialect = {});
 
     // As fast as the bytes arrive; any split of the stream leaves the same screen.
     void feed(std::span<const std::uint8_t> bytes);
@@ -180,6 +191,7 @@ private:
 
     Size m_size;
     Encoding m_encoding;
+    Dialect m_dialect;
     Parser m_parser;
     std::array<Screen, 2> m_screens;
     bool m_alternate = false;

@@ -1,0 +1,44 @@
+// Where terminals differ, the model keeps what the terminal it stands for keeps.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vt/screen_model.hpp"
+
+namespace {
+
+std::string row_text(const vt::ScreenModel& m, int row) {
+    std::string out;
+    for (int c = 0; c < m.size().columns; ++c) {
+        const char32_t ch = m.cell(c, row).character;
+        out += ch == vt::erased ? ' ' : ch == 0xFFFD ? '?' : ch >= 0x80 ? '#' : static_cast<char>(ch);
+    }
+    return out.substr(0, out.find_last_not_of(' ') + 1);
+}
+
+TEST(ScreenDialect, FollowsTheTerminalWhereTerminalsDiffer) {
+    struct Case {
+        const char* bytes;
+        const char* xterm_row;  // what the default dialect leaves on the cursor's first row
+        const char* tmux_row;
+        int row;
+    };
+    const Case cases[] = {
+        {"AB\x80\x81\x85X", "AB???X", "ABX", 0},                 // stray continuation bytes
+        {"a\xe6\xbcY\xc3Z\xff!", "a?Y?Z?!", "aYZ!", 0},          // cut characters, a byte no character starts
+        {"\x1b[?6h\x1b[3;20r\x1b[!p\x1b[1;1HO", "O", "", 0},    // the soft reset: origin mode, the region
+        {"\x1b[?6h\x1b[3;20r\x1b[!p\x1b[1;1HO", "", "O", 2},
+        {"\x1b(0\x1b[!pq", "q", "#", 0},                          // and the character sets
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        vt::ScreenModel xterm({20, 24});
+        vt::ScreenModel tmux({20, 24}, vt::Encoding::Utf8, vt::tmux_dialect);
+        xterm.feed(c.bytes);
+        tmux.feed(c.bytes);
+        EXPECT_EQ(row_text(xterm, c.row), c.xterm_row);
+        EXPECT_EQ(row_text(tmux, c.row), c.tmux_row);
+    }
+}
+
+}  // namespace
