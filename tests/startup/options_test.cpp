@@ -150,7 +150,7 @@ TEST(Options, LongOptionFaultsNameTheArgument) {
         char line[256] = "";
         bool fault = long_option_fault(static_cast<int>(argv.size()), argv.data(), line, sizeof line);
         EXPECT_EQ(fault, r.line != nullptr);
-        if (r.line != nullptr) EXPECT_STREQ(line, r.line);
+        EXPECT_STREQ(line, r.line != nullptr ? r.line : "");  // untouched without a fault
     }
 }
 
