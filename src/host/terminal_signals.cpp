@@ -20,6 +20,8 @@ namespace {
 constexpr int max_piped_signal = 64;
 volatile std::sig_atomic_t pipe_write_fd[max_piped_signal];
 alignas(16) std::array<char, 64 * 1024> crash_stack;
+// Set by SIGCONT's handler, which runs before the raise of a stop returns.
+volatile std::sig_atomic_t continued = 0;
 
 // Every signal whose default action ends the process: these exit with 128 + the
 // signal, as do the real-time signals; the crash signals dump core where the
@@ -47,9 +49,14 @@ void on_stop_signal(int signal_number) {
         sigemptyset(&stop);
         sigaddset(&stop, signal_number);
         ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+        continued = 0;
         ::raise(signal_number);  // stops here until SIGCONT
         action.sa_handler = on_stop_signal;
         ::sigaction(signal_number, &action, nullptr);
+        // The kernel drops the stop of an orphaned process group (a program a
+        // terminal window or a tmux pane runs as its own): no SIGCONT has entered
+        // the terminal again, so it is taken back at once and drawn whole.
+        if (!continued && resume_terminal_now()) ::raise(SIGWINCH);
     }
     errno = saved_errno;
 }
@@ -58,6 +65,7 @@ void on_stop_signal(int signal_number) {
 // may well have changed while the process was stopped.
 void on_continue_signal(int) {
     int saved_errno = errno;
+    continued = 1;
     if (resume_terminal_now()) ::raise(SIGWINCH);
     errno = saved_errno;
 }
@@ -112,7 +120,9 @@ std::optional<SystemFailure> install_signal_handlers() {
         if (auto failure = install(s, on_ending_signal, 0)) return failure;
     }
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
-        if (auto failure = install(s, on_ending_signal, 0)) return failure;
+        // A runtime that keeps a real-time signal for itself (valgrind does) refuses
+        // it: only that runtime sends it, so it is left to it.
+        if (auto failure = install(s, on_ending_signal, 0); failure && failure->error_number != EINVAL) return failure;
     }
     for (int s : crash_signals) {
         if (auto failure = install(s, on_crash_signal, SA_ONSTACK)) return failure;

@@ -1,5 +1,6 @@
 # The terminal host in a real terminal: typed characters with their shifts, ALT as
-# an ESC prefix, the lone ESC, colours as SGR, and Ctrl-C putting the terminal back.
+# an ESC prefix, the lone ESC, colours as SGR, Ctrl-C putting the terminal back,
+# Ctrl-Z where no stop can come, and a start under valgrind.
 set -u
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:?usage: terminal_e2e.sh BUILD_DIR}"
@@ -53,7 +54,34 @@ ctrl_c_restores_the_terminal() {
     if e2e_screen interrupted | grep -qF "░"; then e2e_fail "the alternate screen was not left" interrupted; fi
 }
 
+# A pane's own program is an orphaned process group, whose stop the kernel drops:
+# the calculator keeps the terminal and goes on taking keys.
+ctrl_z_in_an_orphaned_group() {
+    e2e_start orphan 80 25 /X
+    e2e_wait_for orphan " FLOAT CALCULATOR "
+    e2e_send orphan C-z
+    e2e_send orphan -l '1+2'
+    e2e_send orphan Enter
+    e2e_wait_for orphan "Answer        : 3"
+    e2e_wait_for orphan " FLOAT CALCULATOR "
+    e2e_send orphan Escape
+    e2e_expect_restored orphan
+}
+
+# A checker that keeps a real-time signal for itself leaves the program the rest.
+starts_under_valgrind() {
+    command -v valgrind >/dev/null || e2e_fail "valgrind is not installed"
+    e2e_tmux new-session -d -s checked -x 80 -y 25 \
+        "valgrind -q --error-exitcode=99 $(printf '%q' "$E2E_PROGRAM") /X 2> $(printf '%q' "$E2E_DIR/checked.err"); echo \$? > $(printf '%q' "$E2E_DIR/checked.exit")"
+    e2e_wait_for checked " FLOAT CALCULATOR " 30000
+    e2e_send checked Escape
+    e2e_wait_exit checked 30000
+    e2e_expect_eq "$E2E_EXIT_CODE" 0 "exit code under valgrind" checked
+}
+
 e2e_run typed_keys_reach_the_calculator
 e2e_run colours_as_sgr
 e2e_run ctrl_c_restores_the_terminal
+e2e_run ctrl_z_in_an_orphaned_group
+e2e_run starts_under_valgrind
 e2e_finish
