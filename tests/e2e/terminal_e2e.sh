@@ -69,7 +69,12 @@ ctrl_z_in_an_orphaned_group() {
 }
 
 # A checker that keeps a real-time signal for itself leaves the program the rest.
+# The sanitizers' runtime cannot run under valgrind: their build runs it not.
 starts_under_valgrind() {
+    if grep -q '^TALLYPOP_SANITIZE:BOOL=ON' "$E2E_BUILD/CMakeCache.txt" 2>/dev/null; then
+        echo "not in a sanitizer build"
+        return 0
+    fi
     command -v valgrind >/dev/null || e2e_fail "valgrind is not installed"
     e2e_tmux new-session -d -s checked -x 80 -y 25 \
         "valgrind -q --error-exitcode=99 $(printf '%q' "$E2E_PROGRAM") /X 2> $(printf '%q' "$E2E_DIR/checked.err"); echo \$? > $(printf '%q' "$E2E_DIR/checked.exit")"
