@@ -9,9 +9,7 @@
 #include <cstring>
 
 #include "host/cp437_glyphs.hpp"
-#include "host/decimal_text.hpp"
 #include "host/pen_sgr.hpp"
-#include "host/utf8_encoding.hpp"
 
 namespace host {
 
@@ -58,25 +56,6 @@ int shown_columns(const vt::ScreenModel& model, int row) {
 
 }  // namespace
 
-void PopupScreen::append(std::string_view bytes) {
-    assert(m_out_size + bytes.size() <= capacity);
-    std::memcpy(m_out.data() + m_out_size, bytes.data(), bytes.size());
-    m_out_size += bytes.size();
-}
-
-void PopupScreen::append_number(int n) { m_out_size += write_decimal(m_out.data() + m_out_size, n); }
-
-void PopupScreen::move_to(int column, int row) {
-    if (column == m_cursor_column && row == m_cursor_row) return;
-    append("\x1b[");
-    append_number(row + 1);
-    append(";");
-    append_number(column + 1);
-    append("H");
-    m_cursor_column = column;
-    m_cursor_row = row;
-}
-
 void PopupScreen::project(pc::Machine& pc, const vt::ScreenModel& model) {
     const vt::Size size = model.size();
     const bool reversed = model.modes().reverse_screen;
@@ -98,55 +77,8 @@ void PopupScreen::project(pc::Machine& pc, const vt::ScreenModel& model) {
     m_active = true;
 }
 
-void PopupScreen::append_pen(const vt::Pen& pen) {
-    vt::Pen colours = pen;
-    colours.link = 0;  // set apart, by OSC 8
-    if (m_pen_known && colours == m_pen) return;
-    m_pen = colours;
-    m_pen_known = true;
-    char sgr[max_pen_sgr];
-    append({sgr, write_pen_sgr(sgr, colours)});
-}
-
-void PopupScreen::append_link(std::uint16_t link, const vt::ScreenModel& model) {
-    if (link == m_link) return;
-    const vt::ScreenModel::Link l = model.link(link);
-    append("\x1b]8;");
-    append(l.parameters);
-    append(";");
-    append(l.uri);
-    append("\x1b\\");
-    m_link = link;
-}
-
-// A cell's character: a line-drawing one through the DEC set, as the program drew
-// it; the rest in the program's encoding (in an 8-bit one, '?' for what it lacks).
-void PopupScreen::append_character(const vt::ScreenModel& model, const vt::Cell& cell) {
-    if (cell.dec_graphics != m_line_drawing) {
-        append(cell.dec_graphics ? "\x1b(0" : "\x1b(B");
-        m_line_drawing = cell.dec_graphics;
-    }
-    if (cell.dec_graphics) {
-        const char byte = static_cast<char>(cell.source);
-        append({&byte, 1});
-        return;
-    }
-    char bytes[max_utf8_bytes];
-    if (model.encoding() == vt::Encoding::EightBit) {
-        const char32_t c = cell.character;
-        const char byte = c < 0x80 || (c >= 0xA0 && c <= 0xFF) ? static_cast<char>(c) : '?';
-        append({&byte, 1});
-        return;
-    }
-    append({bytes, write_utf8(bytes, cell.character)});
-    for (char32_t mark : cell.marks) {
-        if (mark != 0) append({bytes, write_utf8(bytes, mark)});
-    }
-}
-
 void PopupScreen::paint_cell(const vt::ScreenModel& model, int column, int row) {
     vt::Cell cell = model.cell(column, row);
-    const int columns_shown = model.size().columns;
     bool blank = false;
     if (cell.width == 0 && column > 0) {
         // The right half of a wide character: the whole character is painted, or a
@@ -161,42 +93,44 @@ void PopupScreen::paint_cell(const vt::ScreenModel& model, int column, int row) 
     int width = cell.width == 2 ? 2 : 1;
     // Half of it would be under the window: a blank until the window goes.
     if (width == 2 && drawn(column + 1, row)) blank = true;
-    move_to(column, row);
-    append_link(cell.pen.link, model);
-    append_pen(cell.pen);
-    m_attribute = -1;
+    m_writer.move_to(column, row);
+    m_writer.set_link(cell.pen.link, model);
+    m_writer.set_pen(cell.pen);
     if (blank) {
-        if (m_line_drawing) append("\x1b(B"), m_line_drawing = false;
-        append(" ");
+        m_writer.set_line_drawing(false);
+        m_writer.append(" ");
         m_repeat_is_last = false;
         width = 1;
     } else if (cell.character == vt::erased) {
         // Never written since it was erased: erased again, not written with a blank,
         // so that it is the same cell to the terminal. The cursor stays.
-        append("\x1b[X");
+        m_writer.append("\x1b[X");
         return;
     } else {
-        append_character(model, cell);
+        m_writer.model_character(model, cell);
         note_painted(model, cell, column, row);
     }
-    m_cursor_column = column + width;
-    if (m_cursor_column >= columns_shown) m_cursor_row = -1;  // the terminal waits to wrap
+    m_writer.advance(width);
 }
 
 void PopupScreen::begin_drawing(const vt::ScreenModel& model) {
     const vt::Modes& modes = model.modes();
     const vt::Charsets& sets = model.charsets();
-    append("\x1b[?25l");
-    if (modes.origin) append("\x1b[?6l");
-    if (modes.insert) append("\x1b[4l");
-    if (sets.designations[0] != 'B') append("\x1b(B");
-    if (sets.gl != 0) append("\x0f");
-    m_line_drawing = false;
-    m_link = model.pen().link;
+    m_writer.append("\x1b[?25l");
+    if (modes.origin) m_writer.append("\x1b[?6l");
+    if (modes.insert) m_writer.append("\x1b[4l");
+    if (sets.designations[0] != 'B') m_writer.append("\x1b(B");
+    if (sets.gl != 0) m_writer.append("\x0f");
+    m_writer.assume_line_drawing(false);
+    m_writer.assume_link(model.pen().link);
     m_repeat_column = m_repeat_row = -1;
     m_repeat_is_last = true;  // nothing written yet: the terminal's last character is the program's
-    m_cursor_column = m_cursor_row = m_attribute = -1;
-    m_pen_known = false;
+    m_writer.forget_cursor();
+    m_writer.forget_rendition();
+    m_writer.set_columns(model.size().columns);
+    // Moves by rows only where no scroll region stops them and a line feed is no new line.
+    m_writer.allow_row_moves(model.scroll_region() == vt::ScrollRegion{0, model.size().rows - 1} &&
+                             !model.modes().new_line);
 }
 
 // A REP repeats the last character the terminal was given: where the drawing
@@ -233,23 +167,23 @@ void PopupScreen::end_drawing(const vt::ScreenModel& model) {
     } else {
         put_back_last_character(model);
     }
-    append_link(model.pen().link, model);
-    if (sets.designations[0] != 'B' || m_line_drawing) {
+    m_writer.set_link(model.pen().link, model);
+    if (sets.designations[0] != 'B' || m_writer.line_drawing()) {
         const char designation[3] = {'\x1b', '(', static_cast<char>(sets.designations[0])};
-        append({designation, 3});
+        m_writer.append({designation, 3});
     }
-    m_line_drawing = false;
-    if (sets.gl == 1) append("\x0e");
-    if (sets.gl == 2) append("\x1bn");
-    if (sets.gl == 3) append("\x1bo");
-    if (modes.insert) append("\x1b[4h");
-    if (modes.origin) append("\x1b[?6h");
-    m_cursor_column = m_cursor_row = -1;
+    m_writer.assume_line_drawing(false);
+    if (sets.gl == 1) m_writer.append("\x0e");
+    if (sets.gl == 2) m_writer.append("\x1bn");
+    if (sets.gl == 3) m_writer.append("\x1bo");
+    if (modes.insert) m_writer.append("\x1b[4h");
+    if (modes.origin) m_writer.append("\x1b[?6h");
+    m_writer.forget_cursor();
     // In origin mode rows count from the scroll region's top.
     const int row = std::max(cursor.row - (modes.origin ? model.scroll_region().top : 0), 0);
-    if (!put_wait) move_to(cursor.column, row);
-    append_pen(model.pen());  // the program's pen, as its next character would have it
-    if (modes.cursor_visible) append("\x1b[?25h");
+    if (!put_wait) m_writer.move_to(cursor.column, row);
+    m_writer.set_pen(model.pen());  // the program's pen, as its next character would have it
+    if (modes.cursor_visible) m_writer.append("\x1b[?25h");
     const bool shown_double = line.size != vt::LineSize::Single &&
                               !(cursor.row < rows && m_made_single.test(static_cast<std::size_t>(cursor.row)));
     if (shown_double && cursor.column >= model.size().columns / 2) {
@@ -257,10 +191,10 @@ void PopupScreen::end_drawing(const vt::ScreenModel& model) {
         // line double left it (until the program's next control sequence): placed
         // with the line single, after every control sequence, and the line made
         // double again, which moves no cursor and erases only the hidden half.
-        append("\x1b#5");
-        m_cursor_column = -1;
-        move_to(cursor.column, row);
-        append(line_attribute(line.size));
+        m_writer.append("\x1b#5");
+        m_writer.forget_cursor();
+        m_writer.move_to(cursor.column, row);
+        m_writer.append(line_attribute(line.size));
     }
 }
 
@@ -270,9 +204,9 @@ void PopupScreen::end_drawing(const vt::ScreenModel& model) {
 void PopupScreen::make_line_single(const vt::ScreenModel& model, int row) {
     if (m_made_single.test(static_cast<std::size_t>(row))) return;
     if (model.line(row).size == vt::LineSize::Single) return;
-    move_to(0, row);
-    append("\x1b#5");
-    m_cursor_column = -1;
+    m_writer.move_to(0, row);
+    m_writer.append("\x1b#5");
+    m_writer.forget_cursor();
     m_made_single.set(static_cast<std::size_t>(row));
 }
 
@@ -280,11 +214,10 @@ void PopupScreen::make_line_single(const vt::ScreenModel& model, int row) {
 // painted again from the model, so that the terminal holds the very cells it had,
 // written and erased alike.
 void PopupScreen::repaint_line(const vt::ScreenModel& model, int row) {
-    move_to(0, row);
-    append("\x1b[0m\x1b[2K");
-    m_attribute = -1;
-    m_pen_known = false;
-    append(line_attribute(model.line(row).size));
+    m_writer.move_to(0, row);
+    m_writer.append("\x1b[0m\x1b[2K");
+    m_writer.forget_rendition();
+    m_writer.append(line_attribute(model.line(row).size));
     if (row < rows) m_made_single.reset(static_cast<std::size_t>(row));
     // Erasing a line ends the wrap of the line before it on the terminal: the
     // wrap is made again with this line's first character.
@@ -322,17 +255,16 @@ bool PopupScreen::rewrap_line(const vt::ScreenModel& model, int row) {
         return false;
     }
     paint_cell(model, last, row);
-    append_link(next.pen.link, model);
-    append_pen(next.pen);
-    append_character(model, next);
+    m_writer.set_link(next.pen.link, model);
+    m_writer.set_pen(next.pen);
+    m_writer.model_character(model, next);
     note_painted(model, next, 0, row + 1);
-    m_cursor_column = next.width == 2 ? 2 : 1;
-    m_cursor_row = row + 1;
+    m_writer.set_cursor(next.width == 2 ? 2 : 1, row + 1);
     return true;
 }
 
 std::string_view PopupScreen::render(const pc::Machine& pc, const vt::ScreenModel& model) {
-    m_out_size = 0;
+    m_writer.start_frame();
     if (!m_active) return {};
     const vt::Size size = model.size();
     const bool reversed = model.modes().reverse_screen;
@@ -352,7 +284,7 @@ std::string_view PopupScreen::render(const pc::Machine& pc, const vt::ScreenMode
         bool window_on_line = false;
         for (int column = 0; column < m_columns; ++column) {
             std::size_t i = static_cast<std::size_t>(row * columns + column);
-            Cell memory{pc.cell_character(column, row), pc.cell_attribute(column, row)};
+            Cell memory = m_closing ? m_projection[i] : Cell{pc.cell_character(column, row), pc.cell_attribute(column, row)};
             bool differs = memory != m_projection[i];
             bool visible = row < shown_rows && column < shown_cols;
             window_on_line = window_on_line || differs;
@@ -361,20 +293,20 @@ std::string_view PopupScreen::render(const pc::Machine& pc, const vt::ScreenMode
                     if (!drawing) begin_drawing(model);
                     drawing = true;
                     make_line_single(model, row);
-                    move_to(column, row);
-                    append_link(0, model);
-                    if (m_line_drawing) append("\x1b(B"), m_line_drawing = false;
-                    if (memory.attribute != m_attribute) {
-                        append(sgr_sequence(memory.attribute, m_mode));
-                        // On a screen shown reversed the window is drawn reversed: shown as it is.
-                        if (reversed) append("\x1b[7m");
-                        m_attribute = memory.attribute;
-                        m_pen_known = false;
+                    m_writer.move_to(column, row);
+                    m_writer.set_link(0, model);
+                    m_writer.set_line_drawing(false);
+                    if (reversed && memory.attribute != m_writer.attribute()) {
+                        // On a screen shown reversed the window is drawn reversed:
+                        // shown as it is. Each attribute is then set whole.
+                        m_writer.forget_rendition();
+                        m_writer.set_attribute(memory.attribute, m_mode);
+                        m_writer.append("\x1b[7m");
                     }
-                    append(cp437_glyph(memory.character, m_glyphs));
+                    m_writer.set_attribute(memory.attribute, m_mode);
+                    m_writer.append(cp437_glyph(memory.character, m_glyphs));
                     m_repeat_is_last = false;
-                    m_cursor_column = column + 1;
-                    if (m_cursor_column >= size.columns) m_cursor_row = -1;
+                    m_writer.advance(1);
                 }
                 m_drawn[i] = visible;
                 m_shown[i] = memory;
@@ -400,14 +332,55 @@ std::string_view PopupScreen::render(const pc::Machine& pc, const vt::ScreenMode
         // types; a program that had not asked for that gets its terminal back
         // without it.
         if (window_left != m_paste_marked && !model.modes().bracketed_paste) {
-            append(window_left ? "\x1b[?2004h" : "\x1b[?2004l");
+            m_writer.append(window_left ? "\x1b[?2004h" : "\x1b[?2004l");
             m_paste_marked = window_left;
         }
         end_drawing(model);
     }
     m_repaint_all = false;
     if (!window_left) m_active = false;  // the program's screen is whole again
-    return {m_out.data(), m_out_size};
+    return m_writer.frame();
+}
+
+// The modes that change what the terminal sends, as the program set them; paste
+// brackets also while a window is shown, which marks pastes to type them.
+void PopupScreen::append_input_modes(const vt::ScreenModel& model) {
+    const vt::Modes& modes = model.modes();
+    m_writer.append(modes.cursor_keys ? "\x1b[?1h" : "\x1b[?1l");
+    m_writer.append(modes.keypad ? "\x1b=" : "\x1b>");
+    m_writer.append(modes.bracketed_paste || m_paste_marked ? "\x1b[?2004h" : "\x1b[?2004l");
+    m_writer.append(modes.focus_reports ? "\x1b[?1004h" : "\x1b[?1004l");
+    m_writer.append("\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l");
+    for (int mode : {static_cast<int>(modes.mouse), static_cast<int>(modes.mouse_encoding)}) {
+        if (mode == 0) continue;
+        m_writer.append("\x1b[?");
+        m_writer.append_number(mode);
+        m_writer.append("h");
+    }
+}
+
+std::string_view PopupScreen::redraw_after_stop(pc::Machine& pc, const vt::ScreenModel& model) {
+    m_writer.start_frame();
+    if (m_active || model.at_ground()) {
+        // With no window, text memory takes the program's screen so that nothing
+        // differs from it: the drawing is the program's screen alone, after which
+        // no projection is in force.
+        if (!m_active) project(pc, model);
+        m_repaint_all = true;
+        render(pc, model);  // the frame the input modes follow
+    }
+    append_input_modes(model);
+    return m_writer.frame();
+}
+
+std::string_view PopupScreen::close(const pc::Machine& pc, const vt::ScreenModel& model) {
+    if (!m_active) return {};
+    // Every cell where text memory differs is given back, as render() does once
+    // text memory is the program's again.
+    m_closing = true;
+    std::string_view out = render(pc, model);
+    m_closing = false;
+    return out;
 }
 
 }  // namespace host

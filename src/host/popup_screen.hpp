@@ -15,6 +15,7 @@
 #include "host/cp437_glyphs.hpp"
 #include "host/sgr.hpp"
 #include "host/terminal_size.hpp"
+#include "host/terminal_writer.hpp"
 #include "pc/machine.hpp"
 #include "vt/screen_model.hpp"
 
@@ -23,6 +24,8 @@ namespace host {
 class PopupScreen {
 public:
     PopupScreen(ColourMode mode, GlyphSet glyphs) : m_mode(mode), m_glyphs(glyphs) {}
+    PopupScreen(const PopupScreen&) = delete;
+    PopupScreen& operator=(const PopupScreen&) = delete;
 
     // Text memory takes the program's screen.
     void project(pc::Machine& pc, const vt::ScreenModel& model);
@@ -36,6 +39,17 @@ public:
     // The bytes that bring the terminal up to date; empty when nothing changed.
     // Valid until the next call.
     std::string_view render(const pc::Machine& pc, const vt::ScreenModel& model);
+    // Back from a stop, when another program (the shell that ran us) may have
+    // written over the screen and set the terminal's modes: the program's whole
+    // screen painted again from the model, an open window over it, and the input
+    // modes the program chose (cursor keys, keypad, paste brackets, focus and mouse
+    // reports) set again. Only the modes where the program's output stopped inside a
+    // sequence, since a drawing may not come between its bytes.
+    std::string_view redraw_after_stop(pc::Machine& pc, const vt::ScreenModel& model);
+    // The window taken away at once, as ESC would close it, for a relay that ends
+    // while it is open: every cell it drew painted back from the model. Nothing
+    // when no window is drawn.
+    std::string_view close(const pc::Machine& pc, const vt::ScreenModel& model);
 
     static constexpr int rows = pc::text_rows;
     static constexpr int columns = max_text_columns;
@@ -52,12 +66,6 @@ private:
         return row >= 0 && row < rows && column >= 0 && column < columns &&
                m_drawn[static_cast<std::size_t>(row * columns + column)];
     }
-    void append(std::string_view bytes);
-    void append_number(int n);
-    void append_pen(const vt::Pen& pen);  // nothing when the terminal's pen is that already
-    void append_link(std::uint16_t link, const vt::ScreenModel& model);
-    void append_character(const vt::ScreenModel& model, const vt::Cell& cell);
-    void move_to(int column, int row);
     void paint_cell(const vt::ScreenModel& model, int column, int row);
     void repaint_line(const vt::ScreenModel& model, int row);
     bool rewrap_line(const vt::ScreenModel& model, int row);
@@ -65,24 +73,19 @@ private:
     void put_back_last_character(const vt::ScreenModel& model);
     void note_painted(const vt::ScreenModel& model, const vt::Cell& cell, int column, int row);
     void begin_drawing(const vt::ScreenModel& model);
+    void append_input_modes(const vt::ScreenModel& model);
     void end_drawing(const vt::ScreenModel& model);
 
     ColourMode m_mode;
     GlyphSet m_glyphs;
     bool m_active = false;
     bool m_repaint_all = false;
+    bool m_closing = false;  // text memory is taken as the program's everywhere
     int m_columns = 0;  // of text memory at the projection
     std::array<Cell, rows * columns> m_projection{};
     std::array<Cell, rows * columns> m_shown{};
     std::bitset<rows * columns> m_drawn;  // showing text memory, not the program's cell
     std::bitset<rows> m_made_single;      // double-width lines shown single under the window
-    int m_cursor_column = -1;             // where our drawing left the cursor; -1 unknown
-    int m_cursor_row = -1;
-    int m_attribute = -1;                 // the window's SGR our drawing left; -1 unknown
-    vt::Pen m_pen{};                      // the pen painting back left
-    bool m_pen_known = false;
-    std::uint16_t m_link = 0;             // the hyperlink in force at the terminal
-    bool m_line_drawing = false;          // G0 is the line-drawing set at the terminal
     bool m_paste_marked = false;          // bracketed paste turned on for the window
     // The last cell painted that shows the character a REP repeats, and whether
     // it was the last character the drawing wrote.
@@ -90,7 +93,7 @@ private:
     int m_repeat_row = -1;
     bool m_repeat_is_last = false;
     std::array<char, capacity> m_out;
-    std::size_t m_out_size = 0;
+    TerminalWriter m_writer{m_out};
 };
 
 }  // namespace host

@@ -13,6 +13,7 @@
 #include "host/cp437_glyphs.hpp"
 #include "host/sgr.hpp"
 #include "host/terminal_size.hpp"
+#include "host/terminal_writer.hpp"
 #include "pc/machine.hpp"
 
 namespace host {
@@ -23,7 +24,11 @@ static_assert(min_columns == 80 && min_rows == 24, "the notice names the smalles
 
 class Renderer {
 public:
-    Renderer(ColourMode mode, GlyphSet glyphs, TerminalSize size) : m_mode(mode), m_glyphs(glyphs), m_terminal(size) {}
+    Renderer(ColourMode mode, GlyphSet glyphs, TerminalSize size) : m_mode(mode), m_glyphs(glyphs), m_terminal(size) {
+        m_writer.set_columns(size.columns);
+    }
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     // Rows and columns past the terminal are not drawn; the next frame is drawn whole.
     // The size given first is drawn whatever it is (a resident copy's status window
@@ -47,10 +52,6 @@ private:
     static constexpr std::size_t bytes_per_cell = 12 + max_sgr_bytes + 3;
     static constexpr std::size_t capacity = 16 + bytes_per_cell * pc::text_rows * max_text_columns;
 
-    void append(std::string_view bytes);
-    void append_number(int n);
-    void move_cursor(int column, int row);
-    void append_relative(int count, char final_byte);
     void move_to(int column, int row);
     bool can_retype(int from, int to, int row) const;
     static std::size_t cell_index(int column, int row) {
@@ -75,12 +76,8 @@ private:
     std::uint32_t m_drawn_row_bytes = 0;
     std::uint64_t m_drawn_writes = 0;
     std::array<Cell, pc::text_rows * max_text_columns> m_last{};
-    // Where the terminal's cursor and rendition are after the last output; -1 unknown.
-    int m_cursor_column = -1;
-    int m_cursor_row = -1;
-    int m_attribute = -1;
     std::array<char, capacity> m_out;
-    std::size_t m_out_size = 0;
+    TerminalWriter m_writer{m_out};
 };
 
 }  // namespace host

@@ -14,8 +14,8 @@ struct TerminalFacts {
     const char* term = nullptr;       // TERM; null when unset
     const char* colorterm = nullptr;  // COLORTERM
     const char* codeset = nullptr;    // the locale's, as nl_langinfo(CODESET) names it
-    const char* tmux = nullptr;       // TMUX: set in a tmux pane
     TerminfoEntry terminfo;           // of TERM
+    const char* tmux = nullptr;       // TMUX: set in a tmux pane
 };
 
 struct TerminalCapabilities {

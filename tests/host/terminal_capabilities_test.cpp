@@ -74,6 +74,30 @@ TEST(TerminalCapabilities, ChosenFromTermColortermLocaleAndTerminfo) {
     }
 }
 
+// How a program's output is read, and whose rules the screen model follows: an
+// 8-bit codeset other than ASCII is the output's; under the C locale the output
+// is UTF-8 all the same; in a tmux pane, tmux's.
+TEST(TerminalCapabilities, TheProgramsOutputIsReadAsTheTerminalTakesIt) {
+    struct Case {
+        const char* codeset;
+        const char* tmux;
+        bool eight_bit_text, tmux_rules;
+    };
+    const Case cases[] = {
+        {"UTF-8", nullptr, false, false},          {"ANSI_X3.4-1968", nullptr, false, false},
+        {"ISO-8859-1", nullptr, true, false},      {"KOI8-R", nullptr, true, false},
+        {"UTF-8", "/tmp/tmux-0/default,1,0", false, true}, {"UTF-8", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.codeset) + " TMUX=" + (c.tmux ? c.tmux : "(unset)"));
+        host::TerminalFacts facts{"xterm", nullptr, c.codeset, {}};
+        facts.tmux = c.tmux;
+        const host::TerminalCapabilities caps = host::choose_capabilities(facts);
+        EXPECT_EQ(caps.eight_bit_text, c.eight_bit_text);
+        EXPECT_EQ(caps.tmux, c.tmux_rules);
+    }
+}
+
 // Entries compiled into a database of the test's own, as the terminfo compiler
 // writes them, RGB and Tc as extended flags.
 class TerminfoEntryTest : public ::testing::Test {
