@@ -1,4 +1,5 @@
-// Reading the controlling terminal's device number from /proc/self/stat.
+// Reading the controlling terminal's device number from /proc/self/stat, and
+// opening the terminal.
 #include "host/controlling_terminal.hpp"
 
 #include <cerrno>
@@ -70,6 +71,14 @@ bool controlling_terminal(dev_t& out) {
     if (!terminal || *terminal == 0) return false;
     out = *terminal;
     return true;
+}
+
+Fd open_controlling_terminal() {
+    int fd;
+    do {
+        fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return Fd(fd);
 }
 
 }  // namespace host

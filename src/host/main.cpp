@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "host/controlling_terminal.hpp"
 #include "host/escape_delay.hpp"
 #include "host/printer_destination.hpp"
 #include "host/renderer.hpp"
@@ -43,15 +44,7 @@ int print_text(PlainRequest request, bool help_lines) {
     return 0;
 }
 
-// Without a terminal only the usage and information texts can be had, as plain lines.
-int run_without_terminal(int argc, const char* const* argv) {
-    PlainRequest request = plain_request(argc, argv);
-    if (request == PlainRequest::None) {
-        std::fputs("tallypop: standard input and output must be a terminal\n", stderr);
-        return 1;
-    }
-    return print_text(request, false);
-}
+constexpr const char* no_terminal_message = "tallypop: standard input and output must be a terminal\n";
 
 // A terminal the calculator cannot be drawn on: one line on why.
 int refuse_terminal(const char* term) {
@@ -91,18 +84,39 @@ int main(int argc, char** argv) {
     if (PlainRequest request = long_option_request(argc, argv); request != PlainRequest::None) {
         return print_text(request, request == PlainRequest::Usage);
     }
-    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return run_without_terminal(argc, argv);
+    int terminal_in = STDIN_FILENO;
+    int terminal_out = STDOUT_FILENO;
+    host::Fd controlling;
+    bool unload_road = asks_unload(argc, argv);
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+        // Without a terminal on both the usage and information texts come as plain
+        // lines. Unloading and the check for a loaded copy need no screen: they reach
+        // the copy through the controlling terminal and show their windows there
+        // (none under /Q); any other run ends after the check.
+        if (PlainRequest request = plain_request(argc, argv); request != PlainRequest::None) {
+            return print_text(request, false);
+        }
+        controlling = host::open_controlling_terminal();
+        if (!controlling.valid()) {
+            if (unload_road) return 0;  // no terminal, so no copy of it to remove
+            std::fputs(no_terminal_message, stderr);
+            return 1;
+        }
+        terminal_in = terminal_out = controlling.get();
+    }
+    const bool calculator_available = terminal_in == STDIN_FILENO;
 
     host::TerminalFacts facts = host::read_terminal_facts();
     host::TerminalCapabilities caps = host::choose_capabilities(facts);
     if (!caps.addressable) return refuse_terminal(facts.term);
 
     host::SystemFailure failure;
-    auto size = host::read_terminal_size(STDOUT_FILENO, failure);
+    auto size = host::read_terminal_size(terminal_out, failure);
     if (!size) return fail(failure);
-    // A resident copy starts on a terminal of any size: it may grow later.
+    // A resident copy starts on a terminal of any size: it may grow later. An unload
+    // draws no calculator: its status window shows as far as it fits.
     bool resident_road = asks_resident(argc, argv);
-    if (!resident_road && !host::fits_calculator(*size)) {
+    if (!resident_road && !unload_road && !host::fits_calculator(*size)) {
         std::fprintf(stderr, "tallypop: the terminal is %dx%d; it needs at least %d columns and %d rows\n",
                      size->columns, size->rows, host::min_columns, host::min_rows);
         return 1;
@@ -111,10 +125,11 @@ int main(int argc, char** argv) {
     if (auto f = host::install_signal_handlers()) return fail(*f);
     host::ResizePipe resize;
     if (auto f = resize.open()) return fail(*f);
-    host::TerminalMode mode(STDIN_FILENO, STDOUT_FILENO);
+    host::TerminalMode mode(terminal_in, terminal_out);
     if (auto f = mode.enter()) return fail(*f);
 
     int code;
+    bool calculator_refused = false;
     std::optional<host::SystemFailure> loop_failure;
     static host::PrinterDestination printers[pc::printer_ports] = {
         host::PrinterDestination(0), host::PrinterDestination(1), host::PrinterDestination(2),
@@ -122,22 +137,24 @@ int main(int argc, char** argv) {
     {
         // Large: the renderer's output buffer and last frame, the machine's memory.
         static host::Renderer renderer(caps.colour, caps.glyphs, *size);
-        host::TerminalEvents loop(STDIN_FILENO, STDOUT_FILENO, &resize, renderer);
+        host::TerminalEvents loop(terminal_in, terminal_out, &resize, renderer);
         loop.set_utf8_input(caps.utf8);
         loop.set_escape_delay_ms(host::escape_delays_from(std::getenv("ESCDELAY")).window_ms);
         // Text memory keeps 80 columns at least: on a narrower terminal a resident
         // copy's status window shows as far as it fits.
         pc::Machine machine(loop, std::max(host::min_columns, host::text_columns_for(size->columns)));
         machine.set_residency_available(true);
+        machine.set_calculator_available(calculator_available);
         for (int i = 0; i < pc::printer_ports; ++i) {
-            printers[i].watch_terminal(STDOUT_FILENO, redraw_whole, &renderer);
+            printers[i].watch_terminal(terminal_out, redraw_whole, &renderer);
             machine.attach_printer(i, &printers[i]);
         }
-        host::ResidencyLink link(STDOUT_FILENO);
+        host::ResidencyLink link(terminal_out);
         machine.set_host(&link);
         static ResidentState state{};
         Context cx{state, machine};
         code = program_main(cx, argc, argv);
+        calculator_refused = state.residency.calculator_refused;
         loop_failure = loop.failure();
         if (link.stays_resident() && !loop_failure) code = host::run_resident_copy(mode, resize, machine, link, printers, caps);
     }
@@ -148,5 +165,9 @@ int main(int argc, char** argv) {
     }
     if (loop_failure) return fail(*loop_failure);
     if (restore_failure) return fail(*restore_failure);
+    if (calculator_refused) {
+        std::fputs(no_terminal_message, stderr);
+        return 1;
+    }
     return code;
 }

@@ -185,6 +185,10 @@ public:
     // Whether the host can keep a resident copy running (a shell under it).
     void set_residency_available(bool available) { m_residency_available = available; }
     bool residency_available() const { return m_residency_available; }
+    // Whether the host can run a calculator; false where it has a terminal only for
+    // the status windows (its standard input or output goes elsewhere).
+    void set_calculator_available(bool available) { m_calculator_available = available; }
+    bool calculator_available() const { return m_calculator_available; }
 
     int video_call_count() const { return m_video_calls; }
     void count_video_call() { ++m_video_calls; }
@@ -227,6 +231,7 @@ private:
     int m_ack_count = 0;
     int m_video_calls = 0;
     bool m_residency_available = false;
+    bool m_calculator_available = true;
     std::uint16_t m_resident_paragraphs = 0;
     int m_freed_count = 0;
     std::uint16_t m_last_freed = 0;

@@ -119,3 +119,5 @@ bool asks_resident(int argc, const char* const* argv) {
     }
     return resident;
 }
+
+bool asks_unload(int argc, const char* const* argv) { return ending_option(argc, argv).letter == 'D'; }

@@ -28,6 +28,7 @@ struct ResidencyState {
     std::uint8_t status_countdown = 0;       // timer ticks left in a status window's wait
     pc::Vector status_previous_tick;         // the tick handler a status wait without hooks chains to
     bool resident_refused = false;           // /R on a host that cannot keep a resident copy
+    bool calculator_refused = false;         // a run past the install check where no calculator can run
     HookedVectors previous_handlers;
     HookedVectors installed_handlers;
 };

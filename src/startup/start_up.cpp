@@ -120,6 +120,12 @@ std::optional<int> start_up(Context& cx, int argc, const char* const* argv) {
         report_status(cx, StatusWindow::AlreadyLoaded);
         return end_program(cx);
     }
+    // Past here a calculator is drawn, or the installed window over the program.
+    if (!cx.pc.calculator_available()) {
+        cx.state.residency.calculator_refused = true;
+        end_program(cx);
+        return 1;
+    }
 
     initialise(cx);
     // Faults are found by checks in the key step; none is running yet.

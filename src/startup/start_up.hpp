@@ -9,7 +9,8 @@
 
 // Everything up to the foreground loop. A value: the program has ended with that
 // exit code (usage, information, /D, already loaded, a resident install, or 1 when
-// the host cannot keep a resident copy: residency.resident_refused tells why).
+// the host cannot keep a resident copy or run a calculator at all:
+// residency.resident_refused or residency.calculator_refused tells why).
 std::optional<int> start_up(Context& cx, int argc, const char* const* argv);
 // After the loop: the hooks removed, the screen restored, waiting keys discarded.
 int finish_foreground(Context& cx);
@@ -34,6 +35,8 @@ PlainRequest long_option_request(int argc, const char* const* argv);
 // Whether the command line takes the road to a resident copy: /R, and none of
 // the options that end the program at once.
 bool asks_resident(int argc, const char* const* argv);
+// Whether the option that ends the program is /D.
+bool asks_unload(int argc, const char* const* argv);
 // The texts of the usage and information windows, one line an entry, ended by nullptr.
 const char* const* plain_lines(PlainRequest request);
 // What --help prints after the usage window's lines: the long options, /Wn=PATH,

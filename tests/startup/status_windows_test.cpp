@@ -262,6 +262,35 @@ TEST(AlreadyLoaded, ForegroundAndResidentStartsEndWithTheWindowAndAKeyEndsTheWai
     }
 }
 
+// A host with a terminal for the status windows only (standard input or output
+// elsewhere) still finds a loaded copy; any other road ends after the check.
+TEST(AlreadyLoaded, IsFoundWhereNoCalculatorCanRunAndAnyOtherRoadEndsThere) {
+    {
+        WithResidentCopy w;
+        MachineBench& b = w.resident;
+        b.pc.set_calculator_available(false);
+        ResidentState second{};
+        Seen seen;
+        look_at(b, seen, {21, 8, 57, 12, 32}, 23, 10, 34);
+        b.script.type_character('x');
+        EXPECT_EQ(start_second(w.second_copy(second), {"/X"}), 0);
+        expect_status_window(seen, "TALLYPOP ALREADY LOADED IN MEMORY ", 0x07, 0x70);
+        EXPECT_FALSE(second.residency.calculator_refused);
+    }
+    for (const char* option : {"/X", "/R"}) {
+        SCOPED_TRACE(option);
+        MachineBench b;
+        b.pc.set_residency_available(true);
+        b.pc.set_calculator_available(false);
+        b.fill_application_screen();
+        EXPECT_EQ(b.start({option}), 1);
+        EXPECT_TRUE(b.state.residency.calculator_refused);
+        EXPECT_FALSE(b.state.residency.hooks_installed);
+        EXPECT_TRUE(b.shows_application_screen());
+        EXPECT_EQ(b.pc.resident_paragraphs(), 0);
+    }
+}
+
 TEST(InstalledWindow, NamesTheHotKeyInTheOptionsColours) {
     struct Case { std::vector<const char*> args; const char* line; Attribute attribute, title_attribute; };
     const Case cases[] = {
