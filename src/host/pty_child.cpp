@@ -9,10 +9,14 @@
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <pwd.h>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace host {
 
@@ -25,14 +29,31 @@ winsize window_size(TerminalSize size) {
     return w;
 }
 
+// Set in the shell's environment, so that a start-up file can tell it runs under
+// a resident copy: [ -z "$TALLYPOP_RESIDENT" ] && exec tallypop /R
+constexpr const char* resident_marker = "TALLYPOP_RESIDENT=1";
+
+// This process's environment with the marker, built before the fork: the child
+// may not allocate.
+std::vector<const char*> child_environment() {
+    constexpr std::string_view marker_name = "TALLYPOP_RESIDENT=";
+    std::vector<const char*> environment;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        if (std::string_view(*entry).substr(0, marker_name.size()) != marker_name) environment.push_back(*entry);
+    }
+    environment.push_back(resident_marker);
+    environment.push_back(nullptr);
+    return environment;
+}
+
 const char* base_name(const char* path) {
     const char* slash = std::strrchr(path, '/');
     return slash ? slash + 1 : path;
 }
 
 // In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void run_program(const char* program, const char* const* arguments, const char* slave_path,
-                              const termios& mode, winsize size, int report_fd) {
+[[noreturn]] void run_program(const char* program, const char* const* arguments, const char* const* environment,
+                              const char* slave_path, const termios& mode, winsize size, int report_fd) {
     int error_number = 0;
     sigset_t none;
     sigemptyset(&none);
@@ -57,7 +78,7 @@ const char* base_name(const char* path) {
         constexpr int max_arguments = 16;
         const char* argv[max_arguments + 2] = {base_name(program)};
         for (int i = 0; arguments && arguments[i] && i < max_arguments; ++i) argv[i + 1] = arguments[i];
-        ::execv(program, const_cast<char* const*>(argv));
+        ::execve(program, const_cast<char* const*>(argv), const_cast<char* const*>(environment));
         error_number = errno;
     }
     [[maybe_unused]] ssize_t n = ::write(report_fd, &error_number, sizeof error_number);
@@ -93,9 +114,12 @@ std::optional<SystemFailure> PtyChild::start(const char* program, const termios&
     if (::pipe2(report, O_CLOEXEC) < 0) return SystemFailure{"create", "a pipe", errno};
     Fd report_read(report[0]);
     Fd report_write(report[1]);
+    const std::vector<const char*> environment = child_environment();
     pid_t pid = ::fork();
     if (pid < 0) return SystemFailure{"start", "the shell", errno};
-    if (pid == 0) run_program(program, arguments, slave_path, mode, window_size(size), report_write.get());
+    if (pid == 0) {
+        run_program(program, arguments, environment.data(), slave_path, mode, window_size(size), report_write.get());
+    }
     m_pid = pid;
     report_write = Fd();
 
