@@ -6,14 +6,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
-
-#include <vterm.h>
 
 #include "host/null_source.hpp"
 #include "host/renderer.hpp"
 #include "text_cells.hpp"
+#include "vt/screen_model.hpp"
 
 namespace {
 
@@ -26,59 +24,48 @@ host::TerminalSize terminal_size(std::uint8_t columns, std::uint8_t rows) {
     return {1 + columns % widest_terminal, 1 + rows % tallest_terminal};
 }
 
-struct VTermDeleter {
-    void operator()(VTerm* vt) const { vterm_free(vt); }
-};
-
+// The user's terminal: a screen model fed what the renderer writes.
 class Terminal {
 public:
-    explicit Terminal(host::TerminalSize size) : m_vt(vterm_new(size.rows, size.columns)), m_size(size) {
-        vterm_set_utf8(m_vt.get(), 1);
-        m_screen = vterm_obtain_screen(m_vt.get());
-        vterm_screen_reset(m_screen, 1);
-    }
-    void resize(host::TerminalSize size) {
-        vterm_set_size(m_vt.get(), size.rows, size.columns);
-        m_size = size;
-    }
-    void write(std::string_view bytes) { vterm_input_write(m_vt.get(), bytes.data(), bytes.size()); }
+    explicit Terminal(host::TerminalSize size) : m_model({size.columns, size.rows}) {}
+    void resize(host::TerminalSize size) { m_model.resize({size.columns, size.rows}); }
+    void write(std::string_view bytes) { m_model.feed(bytes); }
 
     // The notice alone on the top line, the rest blank.
     void check_notice() const {
         const std::string_view notice = host::too_small_notice;
-        for (int row = 0; row < m_size.rows; ++row) {
-            for (int column = 0; column < m_size.columns; ++column) {
-                VTermScreenCell cell;
-                require(vterm_screen_get_cell(m_screen, {row, column}, &cell) == 1);
+        const vt::Size size = m_model.size();
+        for (int row = 0; row < size.rows; ++row) {
+            for (int column = 0; column < size.columns; ++column) {
                 const bool in_notice = row == 0 && static_cast<std::size_t>(column) < notice.size();
-                const std::uint32_t expected = in_notice ? static_cast<std::uint8_t>(notice[static_cast<std::size_t>(column)]) : 0;
-                require(cell.chars[0] == expected);
+                const char32_t expected = in_notice ? static_cast<std::uint8_t>(notice[static_cast<std::size_t>(column)]) : vt::erased;
+                require(m_model.cell(column, row).character == expected);
             }
         }
     }
 
-    // Every cell of the terminal against text memory.
+    // Every cell of the terminal against text memory, erased with plain colours past it.
     void check(const pc::Machine& pc, host::ColourMode mode) const {
-        const int columns = std::min({static_cast<int>(pc.column_count()), m_size.columns, host::max_text_columns});
-        const int rows = std::min(pc::text_rows, m_size.rows);
-        for (int row = 0; row < m_size.rows; ++row) {
-            for (int column = 0; column < m_size.columns; ++column) {
-                VTermScreenCell cell;
-                require(vterm_screen_get_cell(m_screen, {row, column}, &cell) == 1);
+        const vt::Size size = m_model.size();
+        const int columns = std::min({static_cast<int>(pc.column_count()), size.columns, host::max_text_columns});
+        const int rows = std::min(pc::text_rows, size.rows);
+        for (int row = 0; row < size.rows; ++row) {
+            require(m_model.line(row).size == vt::LineSize::Single);
+            for (int column = 0; column < size.columns; ++column) {
+                const vt::Cell cell = m_model.cell(column, row);
                 if (row < rows && column < columns) {
                     fuzzing::require_text_cell(cell, pc.cell_character(column, row), pc.cell_attribute(column, row), mode);
                 } else {
-                    require(cell.chars[0] == 0);
-                    require(VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+                    require(cell.character == vt::erased);
+                    require(cell.pen.foreground.kind == vt::ColourKind::Default &&
+                            cell.pen.background.kind == vt::ColourKind::Default && !cell.pen.has(vt::attr::reverse));
                 }
             }
         }
     }
 
 private:
-    std::unique_ptr<VTerm, VTermDeleter> m_vt;
-    VTermScreen* m_screen;
-    host::TerminalSize m_size;
+    vt::ScreenModel m_model;
 };
 
 // Text memory of both adapters, B000:0000 up: enough for 25 rows of 255 columns.

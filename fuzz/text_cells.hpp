@@ -1,21 +1,21 @@
-// A terminal cell as libvterm holds it against the text-memory cell it should show:
-// the CP437 character's glyph in the attribute's CGA colours, blinking with bit 7.
-// A blank shows only its background.
+// A terminal cell as a screen model holds it against the text-memory cell it should
+// show: the CP437 character's glyph in the attribute's CGA colours, blinking with
+// bit 7, and no other rendition. A blank shows only its background.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-#include <vterm.h>
 
 #include "host/cp437_glyphs.hpp"
 #include "host/sgr.hpp"
 #include "require.hpp"
+#include "vt/cell.hpp"
 
 namespace fuzzing {
 
 // The one code point of a glyph's UTF-8 (at most three bytes: all lie below 10000h).
-inline std::uint32_t code_point_of(std::string_view glyph) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<std::uint8_t>(glyph[i])); };
+inline char32_t code_point_of(std::string_view glyph) {
+    const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<std::uint8_t>(glyph[i])); };
     switch (glyph.size()) {
     case 1: return byte(0);
     case 2: return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
@@ -24,28 +24,33 @@ inline std::uint32_t code_point_of(std::string_view glyph) {
     }
 }
 
-// A CGA colour as the terminal holds it: an ANSI index, or the exact RGB.
-inline int cga_colour(const VTermColor& c, host::ColourMode mode, int count) {
+// A CGA colour as the terminal holds it: one of the 16 ANSI colours, or the exact RGB.
+inline int cga_colour(const vt::Colour& c, host::ColourMode mode, int count) {
     if (mode == host::ColourMode::TrueColour) {
-        require(VTERM_COLOR_IS_RGB(&c));
-        return host::nearest_cga_colour(c.rgb.red, c.rgb.green, c.rgb.blue, count);
+        require(c.kind == vt::ColourKind::Rgb);
+        return host::nearest_cga_colour(c.index, c.green, c.blue, count);
     }
-    require(VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < count);
-    return host::cga_colour_of_ansi(c.indexed.idx);
+    require(c.kind == vt::ColourKind::Palette16 && c.index < count);
+    return host::cga_colour_of_ansi(c.index);
 }
 
-inline void require_text_cell(const VTermScreenCell& cell, std::uint8_t character, std::uint8_t attribute,
-                              host::ColourMode mode) {
+// `reversed`: the screen is shown in reverse video, and the cell is drawn reversed
+// so that it shows as it is.
+inline void require_text_cell(const vt::Cell& cell, std::uint8_t character, std::uint8_t attribute,
+                              host::ColourMode mode, bool reversed = false) {
     constexpr std::uint8_t blink_bit = 0x80;
-    require(cell.chars[0] == code_point_of(host::cp437_glyph(character, host::GlyphSet::Utf8)) && cell.chars[1] == 0);
-    require(cell.width == 1);
-    require(cga_colour(cell.bg, mode, 8) == ((attribute >> 4) & 0x07));
+    const std::string_view glyph = host::cp437_glyph(character, host::GlyphSet::Utf8);
+    require(cell.character == code_point_of(glyph) && cell.marks[0] == 0);
+    require(cell.width == 1 && !cell.dec_graphics);
+    require(cga_colour(cell.pen.background, mode, 8) == ((attribute >> 4) & 0x07));
     // A blank shows only its background: its foreground and blink may be any.
-    if (host::cp437_glyph(character, host::GlyphSet::Utf8) != " ") {
-        require(cga_colour(cell.fg, mode, 16) == (attribute & 0x0F));
-        require(cell.attrs.blink == ((attribute & blink_bit) != 0));
+    if (glyph != " ") {
+        require(cga_colour(cell.pen.foreground, mode, 16) == (attribute & 0x0F));
+        require(cell.pen.has(vt::attr::blink) == ((attribute & blink_bit) != 0));
     }
-    require(!cell.attrs.bold && !cell.attrs.italic && !cell.attrs.underline && !cell.attrs.reverse);
+    const std::uint16_t others = cell.pen.attributes & ~vt::attr::blink;
+    require(others == (reversed ? vt::attr::reverse : 0));
+    require(cell.pen.underline == vt::Underline::None && cell.pen.link == 0);
 }
 
 }  // namespace fuzzing
