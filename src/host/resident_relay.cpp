@@ -14,6 +14,7 @@
 #include "host/monotonic_clock.hpp"
 #include "host/redraw_request.hpp"
 #include "host/terminal_events.hpp"
+#include "host/terminal_mode.hpp"
 #include "host/terminal_size.hpp"
 #include "host/terminal_socket.hpp"
 #include "pc/us_keyboard.hpp"
@@ -46,17 +47,24 @@ void ResidentRelay::fail(const SystemFailure& failure) {
 
 int ResidentRelay::run(pc::Machine& pc) {
     pc.set_column_count(static_cast<std::uint8_t>(text_columns_for(m_model.size().columns)));
+    if (m_input_size > 0) process_input(pc);
     while (m_child_status < 0 && !m_ending_signal && !m_failure) {
         if (!serve(pc, true, -1)) break;
     }
-    return finish();
+    return finish(pc);
+}
+
+void ResidentRelay::start_with_input(std::span<const std::uint8_t> bytes) {
+    m_input_size = std::min(bytes.size(), m_input.size());
+    std::copy_n(bytes.begin(), m_input_size, m_input.begin());
+    m_last_input_ns = now_ns();
 }
 
 bool ResidentRelay::wait_event(pc::Machine& pc) {
     if (m_next_tick_ns == 0) m_next_tick_ns = now_ns() + tick_period_ns;
     render_popup(pc);  // what a key step drew before it waited (PRINTING...)
     for (;;) {
-        if (m_terminal_gone || m_failure) return false;
+        if (m_terminal_gone || m_failure || m_ending_signal) return false;
         if (now_ns() >= m_next_tick_ns) {
             m_next_tick_ns = now_ns() + tick_period_ns;
             pc.timer_tick();
@@ -98,6 +106,11 @@ bool ResidentRelay::serve(pc::Machine& pc, bool top_level, int max_wait_ms) {
         if (m_escape_pending) sooner(ms_until(m_last_input_ns + escape_timeout_ns()));
         if (m_alt_key_since_ns) sooner(ms_until(m_alt_key_since_ns + hot_key_wait_ms() * ns_per_ms));
     }
+    // A paste whose end does not come ends once the terminal has sent nothing for
+    // a while, counted only while it was read (not while the program held it back).
+    const std::int64_t paste_end_ns = m_last_input_ns + paste_quiet_ms * ns_per_ms;
+    const bool paste_may_end = m_decoder.in_paste() && m_input_size == 0 && fds[terminal_in].fd >= 0;
+    if (paste_may_end) sooner(ms_until(paste_end_ns));
 
     int ready = ::poll(fds, count, timeout_ms);
     if (ready < 0) {
@@ -111,10 +124,21 @@ bool ResidentRelay::serve(pc::Machine& pc, bool top_level, int max_wait_ms) {
             if (has(signals, s) && !m_ending_signal) m_ending_signal = s;
         }
         if (has(signals, SIGHUP)) m_terminal_gone = true;
+        // Told to end: an open window goes first, as ESC would close it, before
+        // the output it held (a wait inside INT 10h ends now) reaches the terminal.
+        if (m_ending_signal) write_to_terminal(m_popup.close(pc, m_model));
+        if (has(signals, SIGCONT) && !m_terminal_gone) {
+            // Back from a stop: the shell that had the terminal meanwhile set its
+            // own mode and may have written over the screen.
+            // A terminal that refuses the mode is no reason to end the shell.
+            [[maybe_unused]] auto refused = resume_relay_mode();
+            if (!m_plain) write_to_terminal(m_popup.redraw_after_stop(pc, m_model));
+        }
     }
     if (fds[resized].revents) resize(pc);
     if (fds[terminal_out].revents) write_terminal();
     if (fds[program].revents & POLLOUT) write_program();
+    if (paste_may_end && !fds[terminal_in].revents && now_ns() >= paste_end_ns) m_decoder.end_paste();
     if (fds[terminal_in].revents) read_terminal();
     process_input(pc);
     if (fds[program].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -259,9 +283,9 @@ bool ResidentRelay::popup_may_open() const {
 void ResidentRelay::render_popup(pc::Machine& pc) {
     write_to_terminal(m_popup.render(pc, m_model));
     if (m_popup.active()) return;
-    const UnfinishedOutput::Replay replay = m_unfinished.take_replay();
-    write_to_terminal({reinterpret_cast<const char*>(replay.terminal.data()), replay.terminal.size()});
-    m_model.feed(replay.model);
+    const std::span<const std::uint8_t> replay = m_unfinished.take_replay();
+    write_to_terminal({reinterpret_cast<const char*>(replay.data()), replay.size()});
+    m_model.feed(replay);
     while (!m_held_input.empty() && m_to_program.room() >= m_held_input.front().size()) {
         std::span<const std::uint8_t> held = m_held_input.front();
         m_to_program.push(held);
@@ -322,7 +346,7 @@ void ResidentRelay::read_program(pc::Machine& pc) {
     }
     m_output_size += static_cast<std::size_t>(n);
     if (m_unfinished.dropping()) {
-        const std::size_t dropped = m_unfinished.drop(bytes_of(m_output, m_output_size), m_model);
+        const std::size_t dropped = m_unfinished.drop(bytes_of(m_output, m_output_size));
         std::memmove(m_output.data(), m_output.data() + dropped, m_output_size - dropped);
         m_output_size -= dropped;
         if (m_unfinished.dropping()) return;  // what is left waits for more
@@ -466,7 +490,8 @@ void ResidentRelay::go_plain() {
 
 // The shell has ended, or the relay was told to end: the last output goes out,
 // and a shell still running is hung up, then killed.
-int ResidentRelay::finish() {
+int ResidentRelay::finish(pc::Machine& pc) {
+    write_to_terminal(m_popup.close(pc, m_model));  // a window still open: the screen given back first
     if (m_output_size > 0 && !m_terminal_gone) m_to_terminal.push(bytes_of(m_output, m_output_size));
     m_output_size = 0;
     if (m_child_status < 0) {

@@ -24,53 +24,42 @@ std::size_t unfinished_utf8_tail(std::span<const std::uint8_t> bytes) {
 std::string_view UnfinishedOutput::end(const vt::ScreenModel& model) {
     const vt::Pending p = model.pending();
     if (p.state == vt::ParserState::Ground) return {};
-    m_prefix_size = std::min(p.prefix.size(), m_prefix.size());
-    std::copy_n(p.prefix.data(), m_prefix_size, m_prefix.data());
-    m_replay_waits = true;
-    m_aborted = !p.whole;
     m_osc = p.state == vt::ParserState::OscString;
+    if (!p.whole) {
+        // Too long to write again: what comes of it from now on is dropped.
+        m_dropping = true;
+    } else {
+        m_prefix_size = std::min(p.prefix.size(), m_prefix.size());
+        std::copy_n(p.prefix.data(), m_prefix_size, m_prefix.data());
+        m_replay_waits = true;
+    }
     return vt::in_string(p.state) ? string_terminator : cancel;
 }
 
-UnfinishedOutput::Replay UnfinishedOutput::take_replay() {
+std::span<const std::uint8_t> UnfinishedOutput::take_replay() {
     if (!m_replay_waits) return {};
     m_replay_waits = false;
-    const std::span<const std::uint8_t> prefix{m_prefix.data(), m_prefix_size};
-    if (!m_aborted) return {prefix, prefix};
-    m_dropping = true;
-    return {{}, prefix};
+    return {m_prefix.data(), m_prefix_size};
 }
 
-// The string ends at ST, at CAN or SUB, at BEL for an OSC, or just before an ESC
-// that begins another sequence, which the terminal then gets. An ESC that ends
-// the piece is not taken: what follows it decides.
-std::size_t UnfinishedOutput::drop(std::span<const std::uint8_t> bytes, vt::ScreenModel& model) {
+// The string ends at ST, at CAN or SUB, at BEL for an OSC (all dropped with it), or
+// just before an ESC that begins another sequence, which is the program's again.
+// An ESC that ends the piece is not taken: what follows it decides.
+std::size_t UnfinishedOutput::drop(std::span<const std::uint8_t> bytes) {
     constexpr std::uint8_t esc = 0x1B, bel = 0x07, can = 0x18, sub = 0x1A;
     if (!m_dropping) return 0;
     for (std::size_t k = 0; k < bytes.size(); ++k) {
         const std::uint8_t b = bytes[k];
         if (b == esc) {
-            if (k + 1 == bytes.size()) {
-                model.feed(bytes.first(k));
-                return k;
-            }
-            if (bytes[k + 1] == '\\') {
-                model.feed(bytes.first(k + 2));
-                m_dropping = false;
-                return k + 2;
-            }
-            model.feed(bytes.first(k));
-            model.feed(cancel);
+            if (k + 1 == bytes.size()) return k;
             m_dropping = false;
-            return k;
+            return bytes[k + 1] == '\\' ? k + 2 : k;
         }
         if (b == can || b == sub || (m_osc && b == bel)) {
-            model.feed(bytes.first(k + 1));
             m_dropping = false;
             return k + 1;
         }
     }
-    model.feed(bytes);
     return bytes.size();
 }
 

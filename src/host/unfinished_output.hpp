@@ -4,7 +4,8 @@
 // next completes it as if no window had been there. A string too long to keep is
 // aborted and the rest of it dropped up to its end. The last bytes of a UTF-8
 // character split across two reads wait for the rest, so that the terminal is
-// never left inside one.
+// never left inside one. The model is told all the terminal is told, so that the
+// two agree.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -35,24 +36,18 @@ public:
     // What is pending is kept for later.
     std::string_view end(const vt::ScreenModel& model);
     // The window has closed: the bytes that go to the terminal and the model again
-    // (empty for an aborted string, whose prefix goes to the model only, so that it
-    // knows where the rest of the string ends).
-    struct Replay {
-        std::span<const std::uint8_t> terminal;
-        std::span<const std::uint8_t> model;
-    };
-    Replay take_replay();
-    // While the rest of an aborted string comes: feeds `bytes` to the model until
-    // the string ends there; returns how many of them it took (none reach the
-    // terminal). While dropping() is still true, the bytes not taken wait for more.
-    std::size_t drop(std::span<const std::uint8_t> bytes, vt::ScreenModel& model);
+    // (none for an aborted string).
+    std::span<const std::uint8_t> take_replay();
+    // From the abort of a string on, while the rest of it comes: how many of
+    // `bytes` are still the string's, to reach neither the terminal nor the model.
+    // While dropping() is still true, the bytes not taken wait for more.
+    std::size_t drop(std::span<const std::uint8_t> bytes);
     bool dropping() const { return m_dropping; }
 
 private:
     std::array<std::uint8_t, vt::Parser::max_prefix> m_prefix;  // only the first m_prefix_size are read
     std::size_t m_prefix_size = 0;
     bool m_replay_waits = false;
-    bool m_aborted = false;   // the kept prefix goes to the model only
     bool m_dropping = false;
     bool m_osc = false;       // the aborted string is an OSC, which BEL ends too
 };

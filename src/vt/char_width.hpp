@@ -14,4 +14,7 @@ int char_width(char32_t c);
 // DEL, surrogates, noncharacters, unassigned code points, anything past U+10FFFF.
 bool is_printable(char32_t c);
 
+// Both in one look-up: -1 for a character is_printable() refuses, else its width.
+int printed_width(char32_t c);
+
 }  // namespace vt

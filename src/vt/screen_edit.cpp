@@ -224,9 +224,8 @@ void ScreenModel::print(char32_t c) {
     } else if (set == 'A' && c == '#') {
         cell.character = pound_sign;
     }
-    if (c >= 0x300 && !is_printable(c)) return;  // the terminal shows and keeps nothing of it
-    const int width = c < 0x300 ? 1 : char_width(c);
-    if (c == zero_width_joiner) return;         // dropped, as the terminal drops it
+    const int width = c < 0x300 ? 1 : printed_width(c);
+    if (width < 0 || c == zero_width_joiner) return;  // the terminal shows and keeps nothing of it
     if (width == 0) {
         // A combining mark goes on the character before the cursor, or on the one
         // waiting to wrap.
@@ -259,19 +258,29 @@ void ScreenModel::print(char32_t c) {
     m_cursor.pending_wrap = false;
     const int column = m_cursor.column, row = m_cursor.row;
     if (m_modes.insert) insert_cells(width);
-    Cell* cells = writable(row, std::min(column + width, m_size.columns - 1));
-    if (cells[column].width == 0 && column > 0) {
+    const int used = row_info(row).used;
+    Cell* cells = row_cells(row);
+    // Half a wide character written over is erased (past the shown half of a
+    // double-width line too: its cells are kept).
+    if (column < used && cells[column].width == 0 && column > 0) {
         cells[column - 1] = Cell{};
         cells[column - 1].pen = cells[column].pen;
     }
     const int after = column + width;
-    // (past the shown half of a double-width line too: its cells are kept)
-    if (after < m_size.columns && cells[after].width == 0) {
+    if (after < used && cells[after].width == 0) {
         cells[after] = Cell{};
         cells[after].pen = cells[after - 1].pen;
     }
-    cell.width = static_cast<std::uint8_t>(width);
-    cells[column] = cell;
+    cells_to_write(row, column, after - 1);
+    // Field by field: a cell built aside and copied whole would be stored narrow
+    // and loaded wide, which stalls.
+    Cell& written = cells[column];
+    written.character = cell.character;
+    written.marks = {};
+    written.width = static_cast<std::uint8_t>(width) & 3;
+    written.dec_graphics = cell.dec_graphics;
+    written.source = cell.source;
+    written.pen = m_pen;
     if (width == 2) {
         Cell right;
         right.pen = m_pen;

@@ -28,11 +28,6 @@ void ScreenModel::allocate(Screen& s, Size size) {
     for (std::size_t r = 0; r < rows; ++r) s.order[r] = static_cast<int>(r);
 }
 
-Cell* ScreenModel::row_cells(int row) {
-    return screen().cells.data() +
-           static_cast<std::size_t>(screen().order[static_cast<std::size_t>(row)]) * static_cast<std::size_t>(m_size.columns);
-}
-
 Cell* ScreenModel::writable(int row, int column) {
     Row& r = row_info(row);
     Cell* cells = row_cells(row);
@@ -45,18 +40,10 @@ Cell* ScreenModel::writable(int row, int column) {
     return cells;
 }
 
-// Cells [first, last] of a row, to be written whole by the caller: only the
-// erased ones before `first` are made real.
-Cell* ScreenModel::cells_to_write(int row, int first, int last) {
-    Row& r = row_info(row);
-    Cell* cells = row_cells(row);
-    if (first > r.used) {
-        Cell blank;
-        blank.pen = r.fill;
-        std::fill(cells + r.used, cells + first, blank);
-    }
-    r.used = std::max(r.used, last + 1);
-    return cells;
+void ScreenModel::fill_erased(Cell* cells, Row& r, int to) {
+    Cell blank;
+    blank.pen = r.fill;
+    std::fill(cells + r.used, cells + to, blank);
 }
 
 Cell ScreenModel::cell(int column, int row) const {
@@ -76,12 +63,6 @@ Line ScreenModel::line(int row) const {
     if (row < 0 || row >= m_size.rows) return {};
     const Screen& s = screen();
     return s.rows[static_cast<std::size_t>(s.order[static_cast<std::size_t>(row)])].line;
-}
-
-int ScreenModel::line_columns(int row) const {
-    const Screen& s = screen();
-    const LineSize size = s.rows[static_cast<std::size_t>(s.order[static_cast<std::size_t>(row)])].line.size;
-    return size == LineSize::Single ? m_size.columns : std::max(m_size.columns / 2, 1);
 }
 
 // Terminals erase with the pen's background only (background colour erase).

@@ -180,10 +180,26 @@ private:
     Screen& screen() { return m_screens[m_alternate ? 1 : 0]; }
     const Screen& screen() const { return m_screens[m_alternate ? 1 : 0]; }
     Row& row_info(int row) { return screen().rows[static_cast<std::size_t>(screen().order[static_cast<std::size_t>(row)])]; }
-    Cell* row_cells(int row);
+    Cell* row_cells(int row) {
+        return screen().cells.data() + static_cast<std::size_t>(screen().order[static_cast<std::size_t>(row)]) *
+                                           static_cast<std::size_t>(m_size.columns);
+    }
     Cell* writable(int row, int column);  // the row's cells made real up to and including `column`
-    Cell* cells_to_write(int row, int first, int last);
-    int line_columns(int row) const;      // half the screen on a double-width line
+    // Cells [first, last] of a row, to be written whole by the caller: only the
+    // erased ones before `first` are made real.
+    Cell* cells_to_write(int row, int first, int last) {
+        Row& r = row_info(row);
+        Cell* cells = row_cells(row);
+        if (first > r.used) fill_erased(cells, r, first);
+        if (last >= r.used) r.used = last + 1;
+        return cells;
+    }
+    static void fill_erased(Cell* cells, Row& r, int to);  // the erased cells from r.used to `to` made real
+    int line_columns(int row) const {     // half the screen on a double-width line
+        const Screen& s = screen();
+        const LineSize size = s.rows[static_cast<std::size_t>(s.order[static_cast<std::size_t>(row)])].line.size;
+        return size == LineSize::Single ? m_size.columns : (m_size.columns / 2 > 1 ? m_size.columns / 2 : 1);
+    }
     Pen erase_pen() const;
     std::uint16_t link_id(std::string_view parameters, std::string_view uri);
     void allocate(Screen& s, Size size);

@@ -38,7 +38,7 @@ struct Relay {
     }
     void read(const std::string& piece) {
         waiting += piece;
-        if (unfinished.dropping()) waiting.erase(0, unfinished.drop(bytes_of(waiting), model));
+        if (unfinished.dropping()) waiting.erase(0, unfinished.drop(bytes_of(waiting)));
         if (unfinished.dropping()) return;
         const std::size_t tail = host::unfinished_utf8_tail(bytes_of(waiting));
         hand_on(waiting.substr(0, waiting.size() - tail));
@@ -51,9 +51,9 @@ struct Relay {
         EXPECT_TRUE(model.at_ground());
         EXPECT_TRUE(terminal.model().at_ground()) << "the window would be drawn inside a sequence";
         terminal.feed("\x1b" "7\x1b[4;1HWINDOW\x1b[4;1H\x1b[2K\x1b" "8");  // drawn and painted back, at ground
-        const host::UnfinishedOutput::Replay replay = unfinished.take_replay();
-        terminal.feed({reinterpret_cast<const char*>(replay.terminal.data()), replay.terminal.size()});
-        model.feed(replay.model);
+        const std::span<const std::uint8_t> replay = unfinished.take_replay();
+        terminal.feed({reinterpret_cast<const char*>(replay.data()), replay.size()});
+        model.feed(replay);
     }
 };
 
