@@ -107,10 +107,12 @@ void ScreenModel::erase_rows(int from, int to) {
     for (int r = std::max(from, 0); r < std::min(to, m_size.rows); ++r) row_info(r) = {Line{}, 0, erase_pen()};
 }
 
-// ICH and DCH: the line's cells move, halves of a wide character split by the
-// move are erased, and the cells made blank take the pen's background.
+// ICH and DCH: the row's cells move, halves of a wide character split by the move
+// are erased, and the cells made blank take the pen's background.
 void ScreenModel::insert_cells(int count) {
-    const int row = m_cursor.row, column = m_cursor.column, end = line_columns(row);
+    // The whole row moves, on a double-width line its hidden half too, so that no
+    // wide character is split at the half.
+    const int row = m_cursor.row, column = m_cursor.column, end = m_size.columns;
     count = std::min(count, end - column);
     if (count <= 0) return;
     m_cursor.pending_wrap = false;
@@ -127,7 +129,7 @@ void ScreenModel::insert_cells(int count) {
 }
 
 void ScreenModel::delete_cells(int count) {
-    const int row = m_cursor.row, column = m_cursor.column, end = line_columns(row);
+    const int row = m_cursor.row, column = m_cursor.column, end = m_size.columns;
     count = std::min(count, end - column);
     if (count <= 0) return;
     m_cursor.pending_wrap = false;
