@@ -156,7 +156,10 @@ int main(int argc, char** argv) {
         code = program_main(cx, argc, argv);
         calculator_refused = state.residency.calculator_refused;
         loop_failure = loop.failure();
-        if (link.stays_resident() && !loop_failure) code = host::run_resident_copy(mode, resize, machine, link, printers, caps);
+        if (link.stays_resident() && !loop_failure) {
+            link.hand_over_input(loop.unread_input());
+            code = host::run_resident_copy(mode, resize, machine, link, printers, caps);
+        }
     }
 
     auto restore_failure = mode.restore();

@@ -55,6 +55,12 @@ void ResidencyLink::copy_to_clipboard(const char* text) {
 
 void ResidencyLink::keep_resident(std::uint16_t) { m_stays_resident = true; }
 
+void ResidencyLink::attach(ResidentRelay* relay) {
+    m_relay = relay;
+    m_relay->start_with_input(m_handed_over);
+    m_handed_over = {};
+}
+
 void ResidencyLink::free_block(std::uint16_t segment) {
     if (m_relay) return;
     pc::Registers regs;

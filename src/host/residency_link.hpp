@@ -2,6 +2,9 @@
 // to the resident copy of its terminal over the socket; keeping resident starts
 // the relay; once the relay runs, video calls hand the program's output on.
 #pragma once
+#include <cstdint>
+#include <span>
+
 #include "pc/host_services.hpp"
 
 namespace host {
@@ -22,12 +25,16 @@ public:
 
     // The program asked to stay resident (INT 21h 31h).
     bool stays_resident() const { return m_stays_resident; }
+    // Terminal input the start-up read and raised no key from (what came after the
+    // key that ended the installed window): the relay takes it first.
+    void hand_over_input(std::span<const std::uint8_t> bytes) { m_handed_over = bytes; }
     // From now on this process is the resident copy, relaying through `relay`.
-    void attach(ResidentRelay* relay) { m_relay = relay; }
+    void attach(ResidentRelay* relay);
 
 private:
     int m_output_fd;
     ResidentRelay* m_relay = nullptr;
+    std::span<const std::uint8_t> m_handed_over;
     bool m_stays_resident = false;
 };
 

@@ -74,6 +74,10 @@ bool TerminalEvents::raise_waiting(pc::Machine& pc, bool every_code) {
         }
         if (raised && !every_code) break;
         if (m_input_size == 0) break;
+        // A key waiting in the BIOS buffer ends the wait that polls for it (kbhit);
+        // what came after it stays as the terminal sent it, for a relay that starts
+        // after the wait.
+        if (every_code && !pc.keyboard_buffer().empty()) break;
         std::span<const std::uint8_t> input{m_input.data(), m_input_size};
         m_escape_pending = false;
         DecodedKey k = m_decoder.next(input, m_input_ended);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "host/escape_delay.hpp"
 #include "host/key_decoder.hpp"
@@ -37,6 +38,9 @@ public:
     bool wait_event(pc::Machine& pc) override;
     // Raises every scan code and tick already waiting, without blocking or drawing.
     void poll_events(pc::Machine& pc) override;
+
+    // What the terminal sent that no key has been raised from yet.
+    std::span<const std::uint8_t> unread_input() const { return {m_input.data(), m_input_size}; }
 
     // The system call that ended the loop, to report once the terminal is restored.
     const std::optional<SystemFailure>& failure() const { return m_failure; }
