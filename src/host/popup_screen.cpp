@@ -111,6 +111,8 @@ void PopupScreen::paint_cell(const vt::ScreenModel& model, int column, int row) 
         note_painted(model, cell, column, row);
     }
     m_writer.advance(width);
+    // At the end of a double-width line's shown half the terminal waits to wrap too.
+    if (column + width >= shown_columns(model, row)) m_writer.forget_cursor();
 }
 
 void PopupScreen::begin_drawing(const vt::ScreenModel& model) {
@@ -131,6 +133,16 @@ void PopupScreen::begin_drawing(const vt::ScreenModel& model) {
     // Moves by rows only where no scroll region stops them and a line feed is no new line.
     m_writer.allow_row_moves(model.scroll_region() == vt::ScrollRegion{0, model.size().rows - 1} &&
                              !model.modes().new_line);
+    if (sets.single_shift != 0) {
+        // A single shift waits for the program's next character: a space, which
+        // no set changes, takes it, on a cell painted back at once; end_drawing
+        // shifts again.
+        m_writer.move_absolute(0, 0);
+        m_writer.append(" ");
+        m_writer.forget_cursor();
+        m_writer.forget_rendition();
+        paint_cell(model, 0, 0);
+    }
 }
 
 // A REP repeats the last character the terminal was given: where the drawing
@@ -159,9 +171,11 @@ void PopupScreen::end_drawing(const vt::ScreenModel& model) {
     // A cursor that waits to wrap is put back by painting its cell last, which
     // also makes it the character a REP repeats; no move may follow, and setting
     // origin mode would move it. Under the open window it waits for the close.
-    const int last_column = model.size().columns - 1;
-    const bool put_wait = cursor.pending_wrap && !modes.origin && line.size == vt::LineSize::Single &&
-                          !drawn(last_column, cursor.row) && !drawn(last_column - 1, cursor.row);
+    // (the last column shown: on a double-width line, of its half, while it is shown double)
+    const bool made_single = cursor.row < rows && m_made_single.test(static_cast<std::size_t>(cursor.row));
+    const int last_column = shown_columns(model, cursor.row) - 1;
+    const bool put_wait = cursor.pending_wrap && !modes.origin && !made_single && !drawn(last_column, cursor.row) &&
+                          !drawn(last_column - 1, cursor.row);
     if (put_wait) {
         paint_cell(model, last_column, cursor.row);
     } else {
@@ -184,6 +198,8 @@ void PopupScreen::end_drawing(const vt::ScreenModel& model) {
     if (!put_wait) m_writer.move_to(cursor.column, row);
     m_writer.set_pen(model.pen());  // the program's pen, as its next character would have it
     if (modes.cursor_visible) m_writer.append("\x1b[?25h");
+    if (sets.single_shift == 2) m_writer.append("\x1bN");  // moves no cursor, ends no wait to wrap
+    if (sets.single_shift == 3) m_writer.append("\x1bO");
     const bool shown_double = line.size != vt::LineSize::Single &&
                               !(cursor.row < rows && m_made_single.test(static_cast<std::size_t>(cursor.row)));
     if (shown_double && cursor.column >= model.size().columns / 2) {
@@ -327,16 +343,14 @@ std::string_view PopupScreen::render(const pc::Machine& pc, const vt::ScreenMode
             if (paint.test(static_cast<std::size_t>(column))) paint_cell(model, column, row);
         }
     }
-    if (drawing) {
-        // While the window is shown the terminal marks pastes, which the window
-        // types; a program that had not asked for that gets its terminal back
-        // without it.
-        if (window_left != m_paste_marked && !model.modes().bracketed_paste) {
-            m_writer.append(window_left ? "\x1b[?2004h" : "\x1b[?2004l");
-            m_paste_marked = window_left;
-        }
-        end_drawing(model);
+    // While the window is shown the terminal marks pastes, which the window types;
+    // a program that had not asked for that gets its terminal back without it,
+    // also where the window's last cells were on a row the terminal does not show.
+    if (window_left != m_paste_marked && !model.modes().bracketed_paste) {
+        m_writer.append(window_left ? "\x1b[?2004h" : "\x1b[?2004l");
+        m_paste_marked = window_left;
     }
+    if (drawing) end_drawing(model);
     m_repaint_all = false;
     if (!window_left) m_active = false;  // the program's screen is whole again
     return m_writer.frame();

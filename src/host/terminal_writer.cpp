@@ -17,6 +17,7 @@ std::size_t relative_bytes(int count) { return 3 + (count > 1 ? decimal_digits(c
 }  // namespace
 
 void TerminalWriter::append(std::string_view bytes) {
+    if (bytes.empty()) return;  // (an empty view may hold no pointer at all)
     assert(m_size + bytes.size() <= m_capacity);
     std::memcpy(m_out + m_size, bytes.data(), bytes.size());
     m_size += bytes.size();
@@ -145,20 +146,20 @@ void TerminalWriter::set_line_drawing(bool on) {
 
 void TerminalWriter::model_character(const vt::ScreenModel& model, const vt::Cell& cell) {
     set_line_drawing(cell.dec_graphics);
-    if (cell.dec_graphics) {
-        const char byte = static_cast<char>(cell.source);
-        append({&byte, 1});
-        return;
-    }
     if (model.encoding() == vt::Encoding::EightBit) {
-        const char32_t c = cell.character;
+        const char32_t c = cell.dec_graphics ? cell.source : cell.character;
         const char byte = c < 0x80 || (c >= 0xA0 && c <= 0xFF) ? static_cast<char>(c) : '?';
         append({&byte, 1});
         return;
     }
     char bytes[max_utf8_bytes];
-    append({bytes, write_utf8(bytes, cell.character)});
-    for (char32_t mark : cell.marks) {
+    if (cell.dec_graphics) {
+        bytes[0] = static_cast<char>(cell.source);
+        append({bytes, 1});
+    } else {
+        append({bytes, write_utf8(bytes, cell.character)});
+    }
+    for (char32_t mark : cell.marks) {  // the set changes no mark: none is in its range
         if (mark != 0) append({bytes, write_utf8(bytes, mark)});
     }
 }
