@@ -13,7 +13,8 @@ ESC ESC does not pile up):
   printing  clears the screen and prints "line N" every 5 ms, each line in one write
 
 Every byte read from the master is kept and fed to a libvterm screen of its own, so
-that what the terminal shows can be checked without tmux. tallypop runs with
+that what the terminal shows can be checked without tmux (an oracle apart from the
+program's own screen model: `apt-get install libvterm0`, which nothing else needs). tallypop runs with
 ESCDELAY=1: the ESC that closes the window is taken after 1 ms.
 
 Over the screen program:

@@ -1,6 +1,6 @@
 # Sourced by ensure-build.sh and tools/fuzz.sh: installs with apt-get the Debian
 # packages that building, testing and fuzzing need, when any is missing.
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libvterm-dev libncurses-dev libgtest-dev libbenchmark-dev tmux screen valgrind dpkg-dev python3)
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux screen valgrind dpkg-dev python3)
 
 missing=()
 for p in "${packages[@]}"; do
