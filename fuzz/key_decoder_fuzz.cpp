@@ -50,7 +50,15 @@ std::vector<Piece> decode(host::DecodeOptions options, std::span<const std::uint
             require(k.scan_code_count == 0);
         }
         // Inside a paste or a string nothing is a key of its own: no ALT-1 in either.
-        require(k.pasted == (p.was_in_paste && k.kind != InputKind::PasteEnd));
+        // A paste ends at its end marker, at an ESC alone (the ESC key) and at its
+        // bound, where the next piece is read as outside any paste.
+        if (!p.was_in_paste) require(!k.pasted);
+        if (p.was_in_paste && !k.pasted) {
+            const bool esc_key = k.kind == InputKind::Key && p.bytes.size() == 1 && p.bytes[0] == 0x1B;
+            require(k.kind == InputKind::PasteEnd || esc_key || k.kind == InputKind::PasteStart ||
+                    !decoder.in_paste());
+            if (esc_key) require(!decoder.in_paste());
+        }
         if (p.was_in_control_string) require(k.kind == InputKind::Report);
         pieces.push_back({k.kind, k.pasted, k.byte_count, {k.codes().begin(), k.codes().end()}});
     });

@@ -8,6 +8,7 @@
 
 #include "host/key_press.hpp"
 #include "host/utf8_text.hpp"
+#include "pc/us_keyboard.hpp"
 
 namespace host {
 
@@ -30,6 +31,7 @@ std::optional<DecodedKey> end_marker_piece(DecoderState& state, std::span<const 
     if (matched < input.size()) return std::nullopt;
     if (!input_idle) return need_more(matched);
     state.terminator_taken = static_cast<std::uint8_t>(state.terminator_taken + matched);
+    state.paste_bytes += static_cast<std::uint32_t>(matched);
     DecodedKey k = piece(DecodeResult::NotAKey, InputKind::Text, matched);
     k.pasted = true;
     return k;
@@ -43,6 +45,10 @@ DecodedKey paste_piece(DecoderState& state, std::span<const std::uint8_t> input,
         state.terminator_taken = 0;  // no end after all: the part taken was text
     }
     std::uint8_t b = input[0];
+    if (b == esc && input.size() == 1 && input_idle) {
+        state = DecoderState{};
+        return key_piece(input, 1, plain_key(pc::esc_make));
+    }
     if (b == esc) {
         if (auto end = end_marker_piece(state, input, input_idle)) return *end;
     }
@@ -55,6 +61,7 @@ DecodedKey paste_piece(DecoderState& state, std::span<const std::uint8_t> input,
         k = piece(DecodeResult::NotAKey, InputKind::Text, 1);
     }
     k.pasted = k.result != DecodeResult::NeedMore;
+    if (k.pasted) state.paste_bytes += static_cast<std::uint32_t>(k.byte_count);
     return k;
 }
 

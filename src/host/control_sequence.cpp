@@ -137,6 +137,7 @@ DecodedKey tilde_piece(DecoderState& state, std::span<const std::uint8_t> input,
     if (s.sub_count(0) > 1) return whole(s, InputKind::Other);
     if (s.parameter_count == 1 && number == paste_start_number) {
         state.mode = DecoderMode::Paste;
+        state.paste_bytes = 0;
         return whole(s, InputKind::PasteStart);
     }
     if (s.parameter_count == 1 && number == paste_end_number) return whole(s, InputKind::PasteEnd);

@@ -30,7 +30,10 @@ DecodedKey alt_key(std::span<const std::uint8_t> input, std::size_t count, std::
 DecodedKey InputDecoder::next(std::span<const std::uint8_t> input, bool input_idle) {
     assert(!input.empty());
     switch (m_state.mode) {
-    case DecoderMode::Paste: return paste_piece(m_state, input, m_options.utf8, input_idle);
+    case DecoderMode::Paste:
+        if (m_state.paste_bytes < max_paste_bytes) return paste_piece(m_state, input, m_options.utf8, input_idle);
+        m_state = DecoderState{};  // too long to be a paste: its start was stray
+        break;
     case DecoderMode::ControlString: return control_string_piece(m_state, input, input_idle);
     case DecoderMode::SequenceTail:
     case DecoderMode::MouseTail:

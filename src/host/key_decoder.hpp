@@ -36,6 +36,16 @@ inline constexpr std::size_t max_scan_codes = 12;  // ALT, Ctrl and shift around
 // NeedMore is never answered for more bytes than this: an input buffer must hold more.
 inline constexpr std::size_t max_pending_bytes = 128;
 
+// A paste start whose end never comes (a stray ESC [ 200 ~) would make every later
+// key pasted text: a paste also ends after this many bytes, and its reader ends it
+// (end_paste()) once the terminal has sent nothing for paste_quiet_ms. A terminal
+// sends a paste at once, so that a pause of 2 s inside one is far beyond what a slow
+// link makes; and 64 KiB is far more than the calculator's entry line could take,
+// while for a longer paste into a program only the guard on its content ends (its
+// bytes still go to the program unchanged; an ESC 1 beyond it would open the window).
+inline constexpr std::size_t max_paste_bytes = 64 * 1024;
+inline constexpr int paste_quiet_ms = 2000;
+
 struct DecodedKey {
     DecodeResult result = DecodeResult::NotAKey;
     InputKind kind = InputKind::Other;  // of a piece taken: Key exactly when the result is
@@ -70,6 +80,7 @@ struct DecoderState {
     std::uint8_t raw_bytes_left = 0;     // of the X10 mouse report
     SequencePhase tail_phase = SequencePhase::Parameters;
     InputKind tail_kind = InputKind::Other;
+    std::uint32_t paste_bytes = 0;       // taken of the paste so far
 };
 
 // Decodes the input in pieces: every call but a NeedMore takes byte_count > 0 bytes,
@@ -84,6 +95,10 @@ public:
     DecodedKey next(std::span<const std::uint8_t> input, bool input_idle);
 
     bool in_paste() const { return m_state.mode == DecoderMode::Paste; }
+    // A paste whose end has not come is over: what follows is keys again.
+    void end_paste() {
+        if (in_paste()) m_state = DecoderState{};
+    }
     bool in_control_string() const { return m_state.mode == DecoderMode::ControlString; }
     void set_options(DecodeOptions options) { m_options = options; }
 

@@ -70,16 +70,20 @@ void PrinterDestination::watch_terminal(int terminal_fd, Overwritten overwritten
     m_on_terminal = m_fd.valid() && same_terminal(m_fd.get(), terminal_fd);
 }
 
-void PrinterDestination::note_failure(const char* operation, int error_number) {
+void PrinterDestination::note_failure(const char* operation, int error_number, const char* reason) {
     if (m_failed_operation != nullptr) return;  // reported once
     m_failed_operation = operation;
     m_failed_error = error_number;
+    m_failed_reason = reason;
 }
+
+// No write failed: the device took nothing, and said nothing, for the whole wait.
+void PrinterDestination::timed_out() { note_failure("write to", 0, "it took no byte for 5 seconds (time-out)"); }
 
 const char* PrinterDestination::failure() const {
     if (m_failed_operation == nullptr) return "";
     std::snprintf(m_failure.data(), m_failure.size(), "tallypop: cannot %s printer %s: %s", m_failed_operation,
-                  m_path.data(), std::strerror(m_failed_error));
+                  m_path.data(), m_failed_reason ? m_failed_reason : std::strerror(m_failed_error));
     return m_failure.data();
 }
 

@@ -21,6 +21,7 @@ public:
     std::optional<std::uint8_t> print(std::uint8_t byte) override;
     // A path longer than the system takes is refused, never cut to another one.
     void route_to(const char* destination) override;
+    void timed_out() override;
 
     // Bytes printed on the terminal at `terminal_fd` write over what is drawn there:
     // `overwritten` is called after each, so that the screen is drawn again whole.
@@ -31,7 +32,8 @@ public:
 
 private:
     bool open_destination();
-    void note_failure(const char* operation, int error_number);
+    // `reason`: what went wrong, where no error number says it.
+    void note_failure(const char* operation, int error_number, const char* reason = nullptr);
 
     bool m_named = false;           // a file named by the user may be created
     bool m_path_too_long = false;   // m_path holds only its beginning
@@ -43,6 +45,7 @@ private:
     void* m_overwritten_self = nullptr;
     const char* m_failed_operation = nullptr;  // the first failure's, until routed anew
     int m_failed_error = 0;
+    const char* m_failed_reason = nullptr;
     // Last and not zeroed, so that the four ports' 33 KB stay untouched memory: the
     // path is written whole where it is set, the failure's line only when asked for.
     std::array<char, PATH_MAX> m_path;

@@ -37,7 +37,7 @@ int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machi
         return 1;
     }
     SignalPipe signals;
-    if (auto f = signals.open({SIGCHLD, SIGHUP, SIGTERM, SIGINT})) {
+    if (auto f = signals.open({SIGCHLD, SIGHUP, SIGTERM, SIGINT, SIGCONT})) {
         mode.restore();
         report_failure(*f);
         return 1;

@@ -129,8 +129,8 @@ bool ResidentRelay::serve(pc::Machine& pc, bool top_level, int max_wait_ms) {
         if (m_ending_signal) write_to_terminal(m_popup.close(pc, m_model));
         if (has(signals, SIGCONT) && !m_terminal_gone) {
             // Back from a stop: the shell that had the terminal meanwhile set its
-            // own mode and may have written over the screen.
-            // A terminal that refuses the mode is no reason to end the shell.
+            // own mode and may have written over the screen. A terminal that
+            // refuses the mode is no reason to end the shell.
             [[maybe_unused]] auto refused = resume_relay_mode();
             if (!m_plain) write_to_terminal(m_popup.redraw_after_stop(pc, m_model));
         }

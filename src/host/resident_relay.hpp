@@ -36,6 +36,9 @@ public:
     void set_escape_delays(EscapeDelays delays) { m_escape_delays = delays; }
     // Whether the terminal's input from 80h on is UTF-8 (the locale's codeset).
     void set_input_utf8(bool utf8) { m_input_utf8 = utf8; }
+    // Terminal input read before the relay began (what came after the key that
+    // ended the installed window): it reaches the program first.
+    void start_with_input(std::span<const std::uint8_t> bytes);
     // The copy's socket, served while it is loaded; null when there is none.
     void set_socket(TerminalSocketServer* socket) { m_socket = socket; }
 
@@ -84,7 +87,7 @@ private:
     void resize(pc::Machine& pc);
     void reap_child();
     void serve_socket(pc::Machine& pc);
-    int finish();
+    int finish(pc::Machine& pc);
     void fail(const SystemFailure& failure);
     bool input_waiting() const;
 

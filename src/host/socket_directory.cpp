@@ -18,11 +18,15 @@ constexpr unsigned unix98_pty_last_major = 143;
 constexpr mode_t owner_search_write = S_IWUSR | S_IXUSR;
 constexpr std::size_t longest_name = sizeof "/tty-4095-1048575" - 1;  // 12-bit major, 20-bit minor
 
+// A runtime directory is the user's own (0700, as the XDG specification asks): one
+// that group or others may write in lets them move our socket directory away and
+// put another in its place, so it is taken as unusable.
 bool usable_runtime_dir(const char* dir) {
     if (dir == nullptr || dir[0] != '/') return false;
     struct stat st {};
     if (::stat(dir, &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & owner_search_write) == owner_search_write;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & owner_search_write) == owner_search_write &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // Refuses a directory that another user could reach, or could have put there.

@@ -14,7 +14,8 @@ using SocketPath = FixedText<sizeof(sockaddr_un::sun_path) - 1>;  // room for th
 using SocketName = FixedText<31>;
 
 // $XDG_RUNTIME_DIR/tallypop when the variable names a usable directory (absolute,
-// a directory owned and writable by us, short enough for any socket name in it),
+// a directory owned and writable by us and by nobody else, short enough for any
+// socket name in it),
 // else /tmp/tallypop-UID. With `create` it is made 0700 when missing; a missing
 // one is no failure without. One that exists is refused when it is a symlink, not
 // a directory, not ours, or open to group or others.

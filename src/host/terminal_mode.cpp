@@ -175,4 +175,14 @@ bool resume_terminal_now() {
     return true;
 }
 
+std::optional<SystemFailure> resume_relay_mode() {
+    if (!saved.relay || !saved.changed) return std::nullopt;
+    if (set_mode(saved.input_fd, relay_mode(saved.mode), TCSANOW) < 0)
+        return SystemFailure{"set the mode of", "the terminal", errno};
+    int flags = ::fcntl(saved.output_fd, F_GETFL);
+    if (flags < 0 || ::fcntl(saved.output_fd, F_SETFL, flags | O_NONBLOCK) < 0)
+        return SystemFailure{"set up", "the terminal", errno};
+    return std::nullopt;
+}
+
 }  // namespace host

@@ -46,4 +46,9 @@ bool suspend_terminal_now();
 // after a stop of ours or anyone's; nothing (false) in a relay or once restored.
 bool resume_terminal_now();
 
+// For a relay's loop after SIGCONT: its raw mode and non-blocking output again,
+// which the shell that had the terminal during the stop will have changed; the
+// relay redraws the screen itself. Nothing outside a relay or once restored.
+std::optional<SystemFailure> resume_relay_mode();
+
 }  // namespace host

@@ -17,7 +17,8 @@ namespace host {
 // SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ: then the signal's
 // default action (a core dump where the system keeps them). SIGTSTP puts the
 // terminal back and stops; SIGCONT enters it again and has the screen redrawn
-// through the resize pipe (a relay neither stops nor changes on them).
+// through the resize pipe (a relay does nothing on them here: it takes SIGCONT
+// through its signal pipe).
 std::optional<SystemFailure> install_signal_handlers();
 
 // A self-pipe that the given signals write their numbers to, so that the event
@@ -43,7 +44,8 @@ private:
 };
 
 // A resident relay opens one for SIGCHLD, SIGINT, SIGTERM and SIGHUP, which then
-// end the relay through its loop instead of at once.
+// end the relay through its loop instead of at once, and for SIGCONT, after which
+// its loop takes the terminal's modes back and draws the screen again.
 
 // The pipe of SIGWINCH: readable after a resize.
 class ResizePipe : public SignalPipe {

@@ -25,6 +25,8 @@ public:
     // Hands one byte to the device without waiting: the status after it, or nothing
     // when the device cannot take the byte now (busy) and it was not printed.
     virtual std::optional<std::uint8_t> print(std::uint8_t byte) = 0;
+    // The BIOS waited its time-out for the device to take a byte, in vain.
+    virtual void timed_out() {}
     // Where the port's bytes go on the host (a file or a device); a port that
     // cannot be wired elsewhere ignores it.
     virtual void route_to(const char* destination) { (void)destination; }

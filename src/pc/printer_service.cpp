@@ -53,7 +53,10 @@ std::optional<std::uint8_t> wait_to_print(Machine& pc, PrinterDevice& device, st
 std::uint8_t print_byte(Machine& pc, int port, PrinterDevice& device, std::uint8_t byte) {
     std::optional<std::uint8_t> after = device.print(byte);
     // A port that has timed out answers at once while its device still takes nothing.
-    if (!after && !timed_out(pc, port)) after = wait_to_print(pc, device, byte);
+    if (!after && !timed_out(pc, port)) {
+        after = wait_to_print(pc, device, byte);
+        if (!after) device.timed_out();
+    }
     set_timed_out(pc, port, !after);
     return after ? *after : static_cast<std::uint8_t>(device.status() | bits::time_out);
 }

@@ -84,7 +84,7 @@ fifo_whose_reader_goes_away() {
 }
 
 # A pipe that is full and never read: PRINTING... while the calculator waits, one
-# time-out, and the key typed meanwhile taken after it.
+# time-out, the key typed meanwhile taken after it, and the reason at the end.
 fifo_that_takes_nothing() {
     local fifo="$E2E_DIR/stalled" holder
     mkfifo "$fifo"
@@ -117,6 +117,8 @@ PY
     e2e_send stalled Escape
     e2e_expect_restored stalled
     kill "$holder"
+    e2e_expect_eq "$(cat "$E2E_DIR/stalled.err")" \
+        "tallypop: cannot write to printer $fifo: it took no byte for 5 seconds (time-out)" "standard error" stalled
 }
 
 e2e_run listing_to_a_file

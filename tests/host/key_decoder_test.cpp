@@ -422,6 +422,12 @@ TEST(KeyDecoderStream, PauseInsideAPieceKeepsItsKind) {
         {"an X10 mouse report", "\x1b[M ", "\x1b" "11",
          {{Mouse, false, 4}, {Mouse, false, 2}, {Key, false, 1}}},
         {"a lone ESC", "\x1b", "1", {{Key, false, 1}, {Key, false, 1}}},
+        // A paste start with no end: ESC alone is the ESC key all the same, and the
+        // paste is over.
+        {"a lone ESC in a paste", "\x1b[200~a\x1b", "1",
+         {{PasteStart, false, 6}, {Key, true, 1}, {Key, false, 1}, {Key, false, 1}}},
+        {"a lone ESC after part of a paste's end", "\x1b[200~\x1b[2", "\x1b",
+         {{PasteStart, false, 6}, {Text, true, 3}, {Key, false, 1}}},
         {"a sequence, given up", "\x1b[1;", "2A", {{Other, false, 4}, {Key, false, 1}, {Key, false, 1}}},
     };
     for (const PauseCase& c : cases) {
@@ -429,6 +435,49 @@ TEST(KeyDecoderStream, PauseInsideAPieceKeepsItsKind) {
         std::string stream = std::string(c.first_read) + std::string(c.rest);
         const host_testing::Read reads[] = {{c.first_read.size(), true}};
         EXPECT_EQ(decode_stream(stream, reads, host_buffer_bytes), c.pieces);
+    }
+}
+
+// A paste start with no end (a stray ESC [ 200 ~) holds the keys after it only so
+// far: up to max_paste_bytes of paste, or until its reader ends it after a quiet
+// time. Whatever ends it, the next key is a key again, ALT-1 too.
+TEST(KeyDecoderStream, APasteWithNoEndEndsByItsBound) {
+    struct BoundCase {
+        std::string_view name;
+        std::size_t pasted;      // bytes of paste after the start
+        bool ended_by_reader;    // end_paste() after them
+        std::string_view after;  // then, in the same read
+        std::vector<Piece> last_pieces;
+    };
+    const std::size_t bound = host::max_paste_bytes;
+    const BoundCase cases[] = {
+        {"inside the bound", bound - 2, false, "\x1b" "1", {{Text, true, 1}, {Key, true, 1}}},
+        {"at the bound", bound, false, "\x1b" "1", {{Key, true, 1}, {Key, false, 2}}},
+        {"at the bound, its end after it", bound, false, "\x1b[201~", {{Key, true, 1}, {PasteEnd, false, 6}}},
+        {"inside the bound, its end after it", bound - 1, false, "\x1b[201~", {{Key, true, 1}, {PasteEnd, false, 6}}},
+        {"ended by its reader", 3, true, "\x1b" "1", {{Key, true, 1}, {Key, false, 2}}},
+        {"ended by its reader, an end after it", 3, true, "\x1b[201~x", {{PasteEnd, false, 6}, {Key, false, 1}}},
+    };
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        InputDecoder decoder;
+        std::vector<Piece> pieces;
+        auto decode_all = [&](std::string_view bytes) {
+            std::span<const std::uint8_t> input = as_bytes(bytes);
+            while (!input.empty()) {
+                DecodedKey k = decoder.next(input, false);
+                ASSERT_NE(k.result, more);
+                pieces.push_back({k.kind, k.pasted, k.byte_count});
+                input = input.subspan(k.byte_count);
+            }
+        };
+        decode_all("\x1b[200~" + std::string(c.pasted, 'a'));
+        ASSERT_EQ(pieces.size(), c.pasted + 1);
+        if (c.ended_by_reader) decoder.end_paste();
+        EXPECT_EQ(decoder.in_paste(), !c.ended_by_reader);
+        decode_all(c.after);
+        std::vector<Piece> last(pieces.end() - static_cast<std::ptrdiff_t>(c.last_pieces.size()), pieces.end());
+        EXPECT_EQ(last, c.last_pieces);
     }
 }
 

@@ -165,7 +165,7 @@ TEST(PrinterDestination, EachFailureReachesTheMessageLine) {
              s.fifo.fill();
              s.lpt.route_to(s.fifo.path.c_str());
          },
-         "PRINTER TIME-OUT ERROR", ""},
+         "PRINTER TIME-OUT ERROR", ": it took no byte for 5 seconds (time-out)"},
         {"/dev/full", [](Scene& s) { s.lpt.route_to("/dev/full"); }, "PRINTER OUT OF PAPER",
          ": No space left on device"},
         {"/proc/version", [](Scene& s) { s.lpt.route_to("/proc/version"); },

@@ -12,6 +12,7 @@
 #include "host/residency_link.hpp"
 #include "host/resident_relay.hpp"
 #include "host/terminal_signals.hpp"
+#include "host/terminal_socket.hpp"
 #include "startup/resident_state.hpp"
 #include "startup/start_up.hpp"
 #include "vt/screen_model.hpp"
@@ -33,7 +34,7 @@ public:
         const char* arguments[] = {"-c", m_script.c_str(), nullptr};
         termios mode{};
         ::tcgetattr(m_terminal.terminal(), &mode);
-        m_started = m_started && !m_resize.open() && !m_signals.open({SIGCHLD, SIGHUP, SIGTERM, SIGINT}) &&
+        m_started = m_started && !m_resize.open() && !m_signals.open({SIGCHLD, SIGHUP, SIGTERM, SIGINT, SIGCONT}) &&
                     !m_child.start("/bin/sh", mode, {columns, rows}, arguments);
         m_relay = std::make_unique<host::ResidentRelay>(m_terminal.terminal(), m_terminal.terminal(), m_resize,
                                                         m_signals, m_child, *m_model, *m_popup);
@@ -48,6 +49,8 @@ public:
     }
 
     bool started() const { return m_started; }
+    // The copy's socket, served by the relay; before start().
+    void serve_socket(host::TerminalSocketServer& socket) { m_relay->set_socket(&socket); }
     // The relay runs in a thread of its own until the program ends.
     void start() {
         m_thread = std::thread([this] { m_status = m_relay->run(m_machine); });

@@ -70,6 +70,28 @@ const FallbackCase fallback_cases[] = {
          return s.at("read-only");
      },
      false, false},
+    // Others could move our socket directory away and put one of theirs there.
+    {"writable by others",
+     [](const ScratchDir& s) {
+         ::mkdir(s.at("open").c_str(), 0700);
+         ::chmod(s.at("open").c_str(), 0777);
+         return s.at("open");
+     },
+     false, false},
+    {"writable by others, with the sticky bit",
+     [](const ScratchDir& s) {
+         ::mkdir(s.at("sticky").c_str(), 0700);
+         ::chmod(s.at("sticky").c_str(), 01777);
+         return s.at("sticky");
+     },
+     false, false},
+    {"writable by the group",
+     [](const ScratchDir& s) {
+         ::mkdir(s.at("group").c_str(), 0700);
+         ::chmod(s.at("group").c_str(), 0770);
+         return s.at("group");
+     },
+     false, false},
     {"another user's",
      [](const ScratchDir& s) {
          ::mkdir(s.at("theirs").c_str(), 0700);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -16,6 +17,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 #include "host/pty_pair.hpp"
@@ -177,8 +179,8 @@ protected:
     std::int64_t longest_serve_ms = 0;
 };
 
-// Generous for a loaded machine, far below what an unbounded wait would take.
-constexpr std::int64_t serve_bound_ms = host::TerminalSocketServer::request_wait_ms + 300;
+// serve() never waits: generous for a loaded machine, far below a peer's wait.
+constexpr std::int64_t serve_bound_ms = 200;
 
 struct CallCase {
     std::uint8_t interrupt;
@@ -252,19 +254,73 @@ TEST_F(TerminalSocket, MalformedRequestIsClosedUnansweredWithinTheBound) {
     }
 }
 
-TEST_F(TerminalSocket, CrowdOfSilentPeersHoldsServeOnlyToItsBound) {
-    int silent[3];
-    for (int& fd : silent) {
-        fd = connect_to(server.path());
-        ASSERT_GE(fd, 0);
+// A non-blocking connection to `path`; -1 while the server's backlog is full.
+int connect_now(const char* path) {
+    sockaddr_un address;
+    host::socket_address(path, address);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
     }
-    serve_timed(server, served);
-    EXPECT_LE(longest_serve_ms, serve_bound_ms);
-    // A caller behind them is still answered, each serve() taking its bound again.
+    return fd;
+}
+
+// Whether the server closes `fd` (end of file) within `limit_ms`.
+bool closed_within(int fd, int limit_ms) {
+    std::int64_t deadline_ms = host::monotonic_ms() + limit_ms;
+    std::uint8_t byte;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        int left_ms = static_cast<int>(deadline_ms - host::monotonic_ms());
+        if (left_ms <= 0 || ::poll(&p, 1, left_ms) <= 0) return false;
+        ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN)) return true;
+        if (n > 0) return false;  // an answer to nothing
+    }
+}
+
+// Peers that connect and send nothing, or half a record, more of them than are
+// read at once: no serve() waits for any, each is closed once its time is up,
+// and a caller behind them all is answered.
+TEST_F(TerminalSocket, SilentAndHalfSentPeersNeverHoldServe) {
+    constexpr int crowd = host::TerminalSocketServer::max_peers + 8;
+    std::vector<int> peers;
+    std::int64_t start_ms = host::monotonic_ms();
+    while (static_cast<int>(peers.size()) < crowd && host::monotonic_ms() - start_ms < report_limit_ms) {
+        int fd = connect_now(server.path());
+        if (fd < 0) {
+            serve_timed(server, served);  // the backlog is full: places free only as peers run out of time
+            ::poll(nullptr, 0, 10);
+            continue;
+        }
+        if (peers.size() % 2 == 1) {
+            ASSERT_EQ(::send(fd, valid_request.data(), 11, MSG_NOSIGNAL), 11);
+        }
+        peers.push_back(fd);
+    }
+    ASSERT_EQ(static_cast<int>(peers.size()), crowd);
     Report report = run_peer([&] { return answer_report(host::ask_resident_copy_at(server.path(), 0x2F, {0xABCD}, 10000)); });
     EXPECT_TRUE(report.answered);
+    EXPECT_EQ(served.calls, 1);
     EXPECT_LE(longest_serve_ms, serve_bound_ms);
-    for (int fd : silent) ::close(fd);
+    // What is still connected is closed at its time, as the server is served.
+    std::atomic<bool> all_closed{false};
+    std::thread serving([&] {
+        std::int64_t end_ms = host::monotonic_ms() + 3 * host::TerminalSocketServer::request_wait_ms + 1000;
+        while (!all_closed && host::monotonic_ms() < end_ms) {
+            pollfd p{server.fd(), POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) serve_timed(server, served);
+        }
+    });
+    for (int fd : peers) {
+        EXPECT_TRUE(closed_within(fd, 3 * host::TerminalSocketServer::request_wait_ms + 1000));
+        ::close(fd);
+    }
+    all_closed = true;
+    serving.join();
+    EXPECT_EQ(served.calls, 1);
+    EXPECT_LE(longest_serve_ms, serve_bound_ms);
 }
 
 TEST_F(TerminalSocket, PeerOfAnotherUserIsClosedUnread) {

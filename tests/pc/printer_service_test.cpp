@@ -51,6 +51,7 @@ TEST(BiosPrinterService, WaitsForABusyDeviceUpToTheTimeOut) {
         EXPECT_EQ(b.printer.output(), c.printed ? "x" : "");
         EXPECT_EQ(answer, c.printed ? bits::ready : bits::selected | bits::time_out);
         EXPECT_EQ(b.ticks(), c.busy_ticks);
+        EXPECT_EQ(b.printer.time_outs(), c.printed ? 0 : 1);  // told, for the reason printed at the end
     }
 }
 
@@ -83,6 +84,7 @@ TEST(BiosPrinterService, TimedOutPortAnswersAtOnceUntilItsDeviceTakesBytes) {
     EXPECT_EQ(b.print('\r'), bits::selected | bits::time_out);
     EXPECT_EQ(b.print('\n'), bits::selected | bits::time_out);
     EXPECT_EQ(b.ticks(), time_out_ticks);
+    EXPECT_EQ(b.printer.time_outs(), 1);
     // Ready again: the time-out is over.
     b.printer.resume();
     EXPECT_EQ(b.status(), bits::ready);

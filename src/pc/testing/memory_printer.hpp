@@ -36,6 +36,8 @@ public:
     void resume() { m_stall_after = std::numeric_limits<std::size_t>::max(); }
     const std::string& output() const { return m_output; }
     void route_to(const char* destination) override { m_destination = destination; }
+    void timed_out() override { ++m_time_outs; }
+    int time_outs() const { return m_time_outs; }
     const std::string& destination() const { return m_destination; }
 
 private:
@@ -47,6 +49,7 @@ private:
     std::size_t m_change_after = 0;
     std::uint8_t m_later_status = 0;
     std::size_t m_stall_after = std::numeric_limits<std::size_t>::max();
+    int m_time_outs = 0;
 };
 
 }  // namespace pc::testing
