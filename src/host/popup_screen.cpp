@@ -56,6 +56,17 @@ int shown_columns(const vt::ScreenModel& model, int row) {
 
 }  // namespace
 
+// A terminal takes a double-width line's columns as its half's: a move by rows to
+// or from one is not sure, so it goes by position.
+void PopupScreen::move_to(const vt::ScreenModel& model, int column, int row) {
+    const int from = m_writer.cursor_row();
+    if (from >= 0 && from != row &&
+        (model.line(from).size != vt::LineSize::Single || model.line(row).size != vt::LineSize::Single)) {
+        m_writer.forget_cursor();
+    }
+    m_writer.move_to(column, row);
+}
+
 void PopupScreen::project(pc::Machine& pc, const vt::ScreenModel& model) {
     const vt::Size size = model.size();
     const bool reversed = model.modes().reverse_screen;
@@ -93,7 +104,7 @@ void PopupScreen::paint_cell(const vt::ScreenModel& model, int column, int row) 
     int width = cell.width == 2 ? 2 : 1;
     // Half of it would be under the window: a blank until the window goes.
     if (width == 2 && drawn(column + 1, row)) blank = true;
-    m_writer.move_to(column, row);
+    move_to(model, column, row);
     m_writer.set_link(cell.pen.link, model);
     m_writer.set_pen(cell.pen);
     if (blank) {
@@ -195,7 +206,7 @@ void PopupScreen::end_drawing(const vt::ScreenModel& model) {
     m_writer.forget_cursor();
     // In origin mode rows count from the scroll region's top.
     const int row = std::max(cursor.row - (modes.origin ? model.scroll_region().top : 0), 0);
-    if (!put_wait) m_writer.move_to(cursor.column, row);
+    if (!put_wait) move_to(model, cursor.column, row);
     m_writer.set_pen(model.pen());  // the program's pen, as its next character would have it
     if (modes.cursor_visible) m_writer.append("\x1b[?25h");
     if (sets.single_shift == 2) m_writer.append("\x1bN");  // moves no cursor, ends no wait to wrap
@@ -209,7 +220,7 @@ void PopupScreen::end_drawing(const vt::ScreenModel& model) {
         // double again, which moves no cursor and erases only the hidden half.
         m_writer.append("\x1b#5");
         m_writer.forget_cursor();
-        m_writer.move_to(cursor.column, row);
+        move_to(model, cursor.column, row);
         m_writer.append(line_attribute(line.size));
     }
 }
@@ -220,7 +231,7 @@ void PopupScreen::end_drawing(const vt::ScreenModel& model) {
 void PopupScreen::make_line_single(const vt::ScreenModel& model, int row) {
     if (m_made_single.test(static_cast<std::size_t>(row))) return;
     if (model.line(row).size == vt::LineSize::Single) return;
-    m_writer.move_to(0, row);
+    move_to(model, 0, row);
     m_writer.append("\x1b#5");
     m_writer.forget_cursor();
     m_made_single.set(static_cast<std::size_t>(row));
@@ -230,7 +241,7 @@ void PopupScreen::make_line_single(const vt::ScreenModel& model, int row) {
 // painted again from the model, so that the terminal holds the very cells it had,
 // written and erased alike.
 void PopupScreen::repaint_line(const vt::ScreenModel& model, int row) {
-    m_writer.move_to(0, row);
+    move_to(model, 0, row);
     m_writer.append("\x1b[0m\x1b[2K");
     m_writer.forget_rendition();
     m_writer.append(line_attribute(model.line(row).size));
@@ -309,7 +320,7 @@ std::string_view PopupScreen::render(const pc::Machine& pc, const vt::ScreenMode
                     if (!drawing) begin_drawing(model);
                     drawing = true;
                     make_line_single(model, row);
-                    m_writer.move_to(column, row);
+                    move_to(model, column, row);
                     m_writer.set_link(0, model);
                     m_writer.set_line_drawing(false);
                     if (reversed && memory.attribute != m_writer.attribute()) {

@@ -66,6 +66,7 @@ private:
         return row >= 0 && row < rows && column >= 0 && column < columns &&
                m_drawn[static_cast<std::size_t>(row * columns + column)];
     }
+    void move_to(const vt::ScreenModel& model, int column, int row);
     void paint_cell(const vt::ScreenModel& model, int column, int row);
     void repaint_line(const vt::ScreenModel& model, int row);
     bool rewrap_line(const vt::ScreenModel& model, int row);
