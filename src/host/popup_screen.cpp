@@ -290,9 +290,52 @@ bool PopupScreen::rewrap_line(const vt::ScreenModel& model, int row) {
     return true;
 }
 
+// On a terminal shrunk below the window's size: the program's whole screen and,
+// while the window is open, a notice in its colours; the window is drawn whole
+// again once the terminal has grown back. Returns false when the terminal fits.
+bool PopupScreen::render_too_small(const pc::Machine& pc, const vt::ScreenModel& model) {
+    const vt::Size size = model.size();
+    if (fits_calculator({size.columns, size.rows})) {
+        if (m_notice_shown) m_repaint_all = true;  // grown back: everything again
+        m_notice_shown = false;
+        return false;
+    }
+    int window_attribute = -1;  // of the first cell where text memory is not the program's
+    for (int i = 0; i < rows * m_columns && window_attribute < 0; ++i) {
+        const int row = i / m_columns, column = i % m_columns;
+        const Cell memory{pc.cell_character(column, row), pc.cell_attribute(column, row)};
+        if (memory != m_projection[static_cast<std::size_t>(row * columns + column)]) window_attribute = memory.attribute;
+    }
+    const bool open = window_attribute >= 0;
+    if (open && m_notice_shown && !m_repaint_all) return true;
+    begin_drawing(model);
+    for (int row = 0; row < size.rows; ++row) repaint_line(model, row);
+    m_drawn.reset();
+    if (open) {
+        move_to(model, 0, 0);
+        m_writer.set_attribute(static_cast<std::uint8_t>(window_attribute), m_mode);
+        const std::string_view notice = too_small_for_window;
+        const std::size_t shown = std::min(notice.size(), static_cast<std::size_t>(size.columns));
+        m_writer.append(notice.substr(0, shown));
+        m_writer.advance(static_cast<int>(shown));
+        m_repeat_is_last = false;
+        for (std::size_t c = 0; c < shown; ++c) m_drawn.set(c);  // painted back when it goes
+    }
+    if (!open && m_paste_marked && !model.modes().bracketed_paste) {
+        m_writer.append("\x1b[?2004l");
+        m_paste_marked = false;
+    }
+    end_drawing(model);
+    m_notice_shown = open;
+    m_repaint_all = false;
+    if (!open) m_active = false;
+    return true;
+}
+
 std::string_view PopupScreen::render(const pc::Machine& pc, const vt::ScreenModel& model) {
     m_writer.start_frame();
     if (!m_active) return {};
+    if (render_too_small(pc, model)) return m_writer.frame();
     const vt::Size size = model.size();
     const bool reversed = model.modes().reverse_screen;
     int shown_cols = std::min(m_columns, size.columns);

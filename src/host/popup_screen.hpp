@@ -21,6 +21,10 @@
 
 namespace host {
 
+// Shown in the window's colours while the terminal is too small for the window.
+inline constexpr std::string_view too_small_for_window = "needs 80x24";
+static_assert(min_columns == 80 && min_rows == 24, "the notice names the smallest size");
+
 class PopupScreen {
 public:
     PopupScreen(ColourMode mode, GlyphSet glyphs) : m_mode(mode), m_glyphs(glyphs) {}
@@ -67,6 +71,7 @@ private:
                m_drawn[static_cast<std::size_t>(row * columns + column)];
     }
     void move_to(const vt::ScreenModel& model, int column, int row);
+    bool render_too_small(const pc::Machine& pc, const vt::ScreenModel& model);
     void paint_cell(const vt::ScreenModel& model, int column, int row);
     void repaint_line(const vt::ScreenModel& model, int row);
     bool rewrap_line(const vt::ScreenModel& model, int row);
@@ -81,6 +86,7 @@ private:
     GlyphSet m_glyphs;
     bool m_active = false;
     bool m_repaint_all = false;
+    bool m_notice_shown = false;  // the terminal is too small: the notice in place of the window
     bool m_closing = false;  // text memory is taken as the program's everywhere
     int m_columns = 0;  // of text memory at the projection
     std::array<Cell, rows * columns> m_projection{};

@@ -122,8 +122,33 @@ after_a_resize() {
     expect_popup_leaves_no_trace resized ""
 }
 
+# Shrunk below 80x24 while the window is open: a notice in place of the window over
+# the program's screen, the window whole again once the terminal has grown back,
+# and after ESC the screen as it was.
+shrunk_while_open() {
+    start_copy shrunk
+    e2e_send shrunk -l "clear; for i in 1 2 3 4 5 6 7 8 9 10 11 12; do echo line\$i; done"
+    e2e_send shrunk Enter
+    e2e_wait_for shrunk "line12"
+    local before
+    before=$(e2e_screen shrunk)
+    e2e_send shrunk M-1
+    e2e_wait_for shrunk "CALCULATOR"
+    e2e_tmux resize-window -t shrunk -x 70 -y 20
+    e2e_wait_for shrunk "needs 80x24"
+    e2e_expect_eq "$(e2e_screen shrunk | grep -c -e CALCULATOR -e ENTRY)" "0" "no window drawn clipped" shrunk
+    e2e_expect_eq "$(e2e_screen shrunk | grep -c '^line')" "11" "the program's lines under the notice" shrunk
+    e2e_tmux resize-window -t shrunk -x 80 -y 24
+    e2e_wait_for shrunk "CALCULATOR"
+    e2e_wait_gone shrunk "needs 80x24"
+    e2e_send shrunk Escape
+    e2e_wait_gone shrunk "CALCULATOR"
+    e2e_expect_eq "$(e2e_screen shrunk)" "$before" "the screen after the pop-up" shrunk
+}
+
 e2e_run over_a_shell_less_and_vim
 e2e_run after_a_resize
+e2e_run shrunk_while_open
 e2e_run paste_and_memories
 e2e_run output_waits_for_the_window
 e2e_finish
