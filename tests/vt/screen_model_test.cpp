@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+// The tables' pens name only what differs from a default pen.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace vt {
 
 // Readable values in failure messages.
@@ -193,8 +196,12 @@ void expect_sane(const ScreenModel& m) {
     for (int row = 0; row < size.rows; ++row) {
         for (int column = 0; column < size.columns; ++column) {
             const int width = m.cell(column, row).width;
-            if (width == 2) EXPECT_TRUE(column + 1 < size.columns && m.cell(column + 1, row).width == 0) << column << "," << row;
-            if (width == 0) EXPECT_TRUE(column > 0 && m.cell(column - 1, row).width == 2) << column << "," << row;
+            if (width == 2) {
+                EXPECT_TRUE(column + 1 < size.columns && m.cell(column + 1, row).width == 0) << column << "," << row;
+            }
+            if (width == 0) {
+                EXPECT_TRUE(column > 0 && m.cell(column - 1, row).width == 2) << column << "," << row;
+            }
         }
     }
 }
