@@ -11,6 +11,13 @@
 
 namespace vt {
 
+// Cells from `first` up to `last` set to `value`, each copied whole: a cell copied
+// member by member has its width and flags stored narrow and then loaded wide
+// with the rest, which stalls every cell.
+inline void fill_cells(Cell* first, Cell* last, const Cell& value) {
+    for (; first != last; ++first) std::memcpy(static_cast<void*>(first), &value, sizeof(Cell));
+}
+
 class CellStore {
 public:
     CellStore() = default;

@@ -89,7 +89,7 @@ void ScreenModel::erase_cells(int row, int from, int to) {
         Cell* cells = writable(row, to - 1);
         Cell blank;
         blank.pen = pen;
-        std::fill(cells + from, cells + to, blank);
+        fill_cells(cells + from, cells + to, blank);
     }
     Cell* cells = row_cells(row);
     // A wide character cut in half is erased whole.
@@ -122,7 +122,7 @@ void ScreenModel::insert_cells(int count) {
     const bool split = cells[column].width == 0;
     std::memmove(static_cast<void*>(cells + column + count), cells + column,
                  static_cast<std::size_t>(end - column - count) * sizeof(Cell));
-    std::fill(cells + column, cells + column + count, blank);
+    fill_cells(cells + column, cells + column + count, blank);
     if (split && column > 0) cells[column - 1] = blank;
     if (split && column + count < end) cells[column + count] = blank;
     if (cells[end - 1].width == 2) cells[end - 1] = blank;  // pushed half off the end
@@ -139,7 +139,7 @@ void ScreenModel::delete_cells(int count) {
     if (cells[column].width == 0 && column > 0) cells[column - 1] = blank;
     std::memmove(static_cast<void*>(cells + column), cells + column + count,
                  static_cast<std::size_t>(end - column - count) * sizeof(Cell));
-    std::fill(cells + end - count, cells + end, blank);
+    fill_cells(cells + end - count, cells + end, blank);
     if (cells[column].width == 0) cells[column] = blank;
 }
 
@@ -204,7 +204,7 @@ void ScreenModel::align_pattern() {
         Cell* cells = writable(r, m_size.columns - 1);
         Cell e;
         e.character = 'E';
-        std::fill(cells, cells + m_size.columns, e);
+        fill_cells(cells, cells + m_size.columns, e);
     }
     move_to(0, 0);
 }
@@ -329,14 +329,16 @@ void ScreenModel::print_ascii(const std::uint8_t* text, std::size_t count) {
             cells[after].pen = cells[after - 1].pen;
         }
         cells_to_write(row, column, after - 1);
-        // Each cell copied whole, then its character: a cell built anew for each
-        // character would be written narrow and read wide, which stalls.
-        Cell cell;
-        cell.pen = m_pen;
-        Cell* out = cells + column;
+        // Field by field, from the pen as it is: a cell built aside and copied
+        // whole would be stored narrow and loaded wide, which stalls.
         for (int i = 0; i < n; ++i) {
-            std::memcpy(static_cast<void*>(out + i), &cell, sizeof(Cell));
-            out[i].character = text[i];
+            Cell& written = cells[column + i];
+            written.character = text[i];
+            written.marks = {};
+            written.width = 1;
+            written.dec_graphics = false;
+            written.source = 0;
+            written.pen = m_pen;
         }
         text += n;
         count -= static_cast<std::size_t>(n);

@@ -48,7 +48,7 @@ void start_sequence(Parser& p) {
 }
 
 // A digit or separator of a sequence's parameters.
-void parameter_byte(Parser& p, std::uint8_t b) {
+[[gnu::always_inline]] inline void parameter_byte(Parser& p, std::uint8_t b) {
     Parameters& ps = p.sequence.parameters;
     if (b >= '0' && b <= '9') {
         if (p.parameter_index < Parameters::max_parameters) {

@@ -34,7 +34,7 @@ Cell* ScreenModel::writable(int row, int column) {
     if (column >= r.used) {
         Cell blank;
         blank.pen = r.fill;
-        std::fill(cells + r.used, cells + column + 1, blank);
+        fill_cells(cells + r.used, cells + column + 1, blank);
         r.used = column + 1;
     }
     return cells;
@@ -43,7 +43,7 @@ Cell* ScreenModel::writable(int row, int column) {
 void ScreenModel::fill_erased(Cell* cells, Row& r, int to) {
     Cell blank;
     blank.pen = r.fill;
-    std::fill(cells + r.used, cells + to, blank);
+    fill_cells(cells + r.used, cells + to, blank);
 }
 
 Cell ScreenModel::cell(int column, int row) const {
