@@ -92,6 +92,20 @@ struct TextCell {
 void check_open(const pc::Machine& pc, const std::vector<TextCell>& projection, int text_columns,
                 const vt::ScreenModel& program, const vt::ScreenModel& terminal, host::ColourMode mode) {
     const vt::Size size = program.size();
+    if (!host::fits_calculator({size.columns, size.rows})) {
+        // Too small for the window: its notice over the program's screen.
+        const std::string_view notice = host::too_small_for_window;
+        for (int row = 0; row < size.rows; ++row) {
+            for (int column = 0; column < size.columns; ++column) {
+                if (row == 0 && column < static_cast<int>(notice.size())) {
+                    require(terminal.cell(column, row).character == static_cast<char32_t>(notice[static_cast<std::size_t>(column)]));
+                } else if (!hidden(program, column, row)) {
+                    require(same_cell(terminal, program, column, row));
+                }
+            }
+        }
+        return;
+    }
     const auto changed = [&](int column, int row) {
         if (row >= pc::text_rows || column < 0 || column >= text_columns) return false;
         const TextCell memory{pc.cell_character(column, row), pc.cell_attribute(column, row)};

@@ -178,7 +178,6 @@ void PopupScreen::end_drawing(const vt::ScreenModel& model) {
     const vt::Cursor cursor = model.cursor();
     const vt::Modes& modes = model.modes();
     const vt::Charsets& sets = model.charsets();
-    const vt::Line line = model.line(cursor.row);
     // A cursor that waits to wrap is put back by painting its cell last, which
     // also makes it the character a REP repeats; no move may follow, and setting
     // origin mode would move it. Under the open window it waits for the close.
@@ -211,18 +210,6 @@ void PopupScreen::end_drawing(const vt::ScreenModel& model) {
     if (modes.cursor_visible) m_writer.append("\x1b[?25h");
     if (sets.single_shift == 2) m_writer.append("\x1bN");  // moves no cursor, ends no wait to wrap
     if (sets.single_shift == 3) m_writer.append("\x1bO");
-    const bool shown_double = line.size != vt::LineSize::Single &&
-                              !(cursor.row < rows && m_made_single.test(static_cast<std::size_t>(cursor.row)));
-    if (shown_double && cursor.column >= model.size().columns / 2) {
-        // A cursor past the shown half of a double-width line, where making the
-        // line double left it (until the program's next control sequence): placed
-        // with the line single, after every control sequence, and the line made
-        // double again, which moves no cursor and erases only the hidden half.
-        m_writer.append("\x1b#5");
-        m_writer.forget_cursor();
-        move_to(model, cursor.column, row);
-        m_writer.append(line_attribute(line.size));
-    }
 }
 
 // A double-width or double-height line shows only the left half of its columns:

@@ -128,7 +128,8 @@ void ScreenModel::resize(Size size) {
     }
     m_size = size;
     m_cursor.row = std::clamp(m_cursor.row, 0, size.rows - 1);
-    m_cursor.column = std::clamp(m_cursor.column, 0, size.columns - 1);
+    // (on a double-width line, inside its shown half, as a DECDWL leaves it)
+    m_cursor.column = std::clamp(m_cursor.column, 0, line_columns(m_cursor.row) - 1);
     m_cursor.pending_wrap = false;
     m_region = {0, size.rows - 1};
 }
