@@ -2,16 +2,16 @@
 #include "floatcalc/answer_display.hpp"
 
 #include "floatcalc/float_fields.hpp"
-#include "floatcalc/float_formula.hpp"
 #include "formula/formula.hpp"
 #include "screen/text_screen.hpp"
 
-void show_time_form(Context& cx, double value) {
+formula::Fault show_time_form(Context& cx, double value) {
     char text[formula::time_form_capacity];
     formula::Fault fault = formula::time_form_text(value, text);
-    if (fault != formula::Fault::None) raise_fault(cx, fault);
+    if (faulted(fault)) return fault;
     floatcalc::blank_field(cx, floatcalc::answer_row);
     floatcalc::write_field(cx, floatcalc::answer_row, text);
+    return formula::Fault::None;
 }
 
 void show_fixed_indicator(Context& cx) {

@@ -2,5 +2,6 @@
 #pragma once
 #include "startup/resident_state.hpp"
 
-void show_time_form(Context& cx, double value);
+// A value of 2^32 hours or more faults, with nothing shown.
+formula::Fault show_time_form(Context& cx, double value);
 void show_fixed_indicator(Context& cx);

@@ -10,11 +10,13 @@
 
 namespace floatcalc {
 
-void enter_formula(Context& cx) {
+formula::Fault enter_formula(Context& cx) {
     ResidentState& s = cx.state;
     FloatCalculator& f = s.float_calc;
     s.activation.message = ErrorCode::None;
-    f.answer = evaluate_in_step(cx, s.entry_line.c_str());
+    formula::Evaluation result = evaluate_in_step(cx, s.entry_line.c_str());
+    if (faulted(result.fault)) return result.fault;
+    f.answer = result.value;
     show_fixed_indicator(cx);  // fix(n) may have changed the fixed places
     show_message(cx, s.activation.message);
     if (s.activation.message != ErrorCode::None) {
@@ -26,24 +28,28 @@ void enter_formula(Context& cx) {
         s.float_memories.history_position = static_cast<std::int8_t>(s.float_memories.history_count);
     }
     prepare_answer(cx);
-    show_answer_row(cx);
+    if (formula::Fault fault = show_answer_row(cx); faulted(fault)) return fault;
     s.entry_line.clear();
     draw_formula_cursor(cx);
-    if (f.memory_window_shown) draw_memory_window(cx);
+    if (f.memory_window_shown) return draw_memory_window(cx);
+    return formula::Fault::None;
 }
 
 // The Answer row is left blank until the next ENTER or full redraw.
-void recall_previous_result(Context& cx) {
+formula::Fault recall_previous_result(Context& cx) {
     ResidentState& s = cx.state;
     FloatCalculator& f = s.float_calc;
-    if (f.previous_formula.empty()) return;
-    f.answer = evaluate_in_step(cx, f.previous_formula.c_str());
+    if (f.previous_formula.empty()) return formula::Fault::None;
+    formula::Evaluation result = evaluate_in_step(cx, f.previous_formula.c_str());
+    if (faulted(result.fault)) return result.fault;
+    f.answer = result.value;
     show_message(cx, s.activation.message);
     prepare_answer(cx);
     if (f.answer_text.size() + s.entry_line.size() < entry_line_capacity) {
         s.entry_line.append(f.answer_text.view());
     }
     show_entry_line(cx);
+    return formula::Fault::None;
 }
 
 }  // namespace floatcalc

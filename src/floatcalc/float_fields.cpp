@@ -21,14 +21,12 @@ void show_entry_line(Context& cx) {
     draw_formula_cursor(cx);
 }
 
-void show_answer_row(Context& cx) {
+formula::Fault show_answer_row(Context& cx) {
     const FloatCalculator& f = cx.state.float_calc;
-    if (f.time_display) {
-        show_time_form(cx, f.answer);  // blanks the row itself
-        return;
-    }
+    if (f.time_display) return show_time_form(cx, f.answer);  // blanks the row itself
     blank_field(cx, answer_row);
     write_field(cx, answer_row, f.answer_text.c_str());
+    return formula::Fault::None;
 }
 
 }  // namespace floatcalc

@@ -1,10 +1,5 @@
-// The formula engine bound to the resident state, and its faults turned into the
-// key step's recovery.
+// The formula engine bound to the resident state.
 #include "floatcalc/float_formula.hpp"
-
-#include <cassert>
-#include <csetjmp>
-#include <cstdlib>
 
 #include "floatcalc/float_calculator.hpp"
 #include "floatcalc/float_calculator_state.hpp"
@@ -13,7 +8,7 @@
 
 namespace {
 
-void colours_changed(void* self) { apply_colours(*static_cast<Context*>(self)); }
+formula::Fault colours_changed(void* self) { return apply_colours(*static_cast<Context*>(self)); }
 
 }  // namespace
 
@@ -33,27 +28,17 @@ formula::FormulaContext formula_context(Context& cx) {
     };
 }
 
-double evaluate_in_step(Context& cx, const char* text) {
+formula::Evaluation evaluate_in_step(Context& cx, const char* text) {
     // A colour function empties the entry line while it is read; the rest of the
     // formula is evaluated as it was typed, so the engine reads a copy.
     FixedText<history_slot_capacity> formula_text{std::string_view{text}};
     formula::FormulaContext fx = formula_context(cx);
-    formula::Evaluation result = formula::evaluate(fx, formula_text.c_str());
-    if (result.fault != formula::Fault::None) raise_fault(cx, result.fault);
-    return result.value;
+    return formula::evaluate(fx, formula_text.c_str());
 }
 
-void raise_fault(Context& cx, formula::Fault fault) {
-    ActivationState& a = cx.state.activation;
-    a.fault = fault;
-    assert(a.recovery_set && "a fault outside a guarded step");
-    if (!a.recovery_set) std::abort();
-    std::longjmp(a.recovery_point, -1);
-}
-
-double evaluate_quietly(Context& cx, const char* text) {
+formula::Evaluation evaluate_quietly(Context& cx, const char* text) {
     ErrorCode kept = cx.state.activation.message;
-    double value = evaluate_in_step(cx, text);
-    cx.state.activation.message = kept;
-    return value;
+    formula::Evaluation result = evaluate_in_step(cx, text);
+    if (!faulted(result.fault)) cx.state.activation.message = kept;  // a fault's message is shown
+    return result;
 }

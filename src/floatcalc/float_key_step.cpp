@@ -47,37 +47,37 @@ void backspace(Context& cx) {
     show_entry_line(cx);
 }
 
-void enter(Context& cx) {
-    if (!cx.state.entry_line.empty()) {
-        enter_formula(cx);
-        return;
-    }
-    if (cx.state.float_calc.memory_window_shown) draw_memory_window(cx);
+formula::Fault enter(Context& cx) {
+    if (!cx.state.entry_line.empty()) return enter_formula(cx);
+    if (cx.state.float_calc.memory_window_shown) return draw_memory_window(cx);
+    return formula::Fault::None;
 }
 
-void next_angle_mode(Context& cx) {
+formula::Fault next_angle_mode(Context& cx) {
     FloatCalculator& f = cx.state.float_calc;
     f.angle_mode = formula::next_angle_mode(f.angle_mode);
     f.angle_factor = formula::angle_factor(f.angle_mode);
-    redraw_window(cx, redraw_float);  // the previous formula again, in the new mode
+    return redraw_window(cx, redraw_float);  // the previous formula again, in the new mode
 }
 
-void print(Context& cx) {
+formula::Fault print(Context& cx) {
     ErrorCode& message = cx.state.activation.message;
     message = ErrorCode::None;
     show_message(cx, ErrorCode::Printing);
-    print_calculations(cx);
+    if (formula::Fault fault = print_calculations(cx); faulted(fault)) return fault;
     show_message(cx, message);  // a printer error, or a blank line
     message = ErrorCode::None;
+    return formula::Fault::None;
 }
 
-void paste_answer(Context& cx) {
+formula::Fault paste_answer(Context& cx) {
     prepare_answer(cx);
     paste_text(cx, cx.state.float_calc.answer_text.c_str());
     ErrorCode pasted = cx.state.activation.message;
-    redraw_float(cx);
+    if (formula::Fault fault = redraw_float(cx); faulted(fault)) return fault;
     cx.state.activation.message = pasted;
     if (pasted != ErrorCode::None) show_message(cx, pasted);
+    return formula::Fault::None;
 }
 
 // ALT-C: the answer as the Answer row shows it (its time form under ALT-S), whole.
@@ -93,45 +93,45 @@ void copy_answer(Context& cx) {
     copy_text(cx, text);
 }
 
-void toggle_time_display(Context& cx) {
+formula::Fault toggle_time_display(Context& cx) {
     FloatCalculator& f = cx.state.float_calc;
     f.time_display = !f.time_display;
-    if (f.time_display) show_time_form(cx, f.answer);
-    else redraw_float(cx);
+    if (f.time_display) return show_time_form(cx, f.answer);
+    return redraw_float(cx);
 }
 
-void act_on_key(Context& cx, KeyCode k, Operation switch_calculator) {
+formula::Fault act_on_key(Context& cx, KeyCode k, Operation switch_calculator) {
     switch (k) {
     case key::backspace: backspace(cx); break;
     case key::tab:
         clear_float_results(cx);
         draw_formula_cursor(cx);
         break;
-    case key::enter: enter(cx); break;
+    case key::enter: return enter(cx);
     case key::alt_tab:
         clear_memories(cx);
-        redraw_window(cx, redraw_float);
-        break;
-    case alt_a: next_angle_mode(cx); break;
+        return redraw_window(cx, redraw_float);
+    case alt_a: return next_angle_mode(cx);
     case alt_d: scroll_history(cx, scroll_back); break;
     case alt_u: scroll_history(cx, scroll_forward); break;
-    case alt_f: switch_calculator(cx); break;
-    case alt_g: print(cx); break;
-    case alt_k: paste_answer(cx); break;
+    case alt_f: return switch_calculator(cx);
+    case alt_g: return print(cx);
+    case alt_k: return paste_answer(cx);
     case alt_c: copy_answer(cx); break;
-    case alt_m: toggle_memory_window(cx, cx.state.float_calc.memory_window_shown, redraw_float); break;
-    case alt_p: recall_previous_result(cx); break;
-    case alt_s: toggle_time_display(cx); break;
+    case alt_m: return toggle_memory_window(cx, cx.state.float_calc.memory_window_shown, redraw_float);
+    case alt_p: return recall_previous_result(cx);
+    case alt_s: return toggle_time_display(cx);
     default:
         // ESC, the keys handled before the table and every other ALT key do nothing here.
         if (k >= first_typed && k <= last_typed) type_character(cx, static_cast<char>(k));
         break;
     }
+    return formula::Fault::None;
 }
 
 }  // namespace
 
-void float_key_step(Context& cx, Operation switch_calculator) {
+formula::Fault float_key_step(Context& cx, Operation switch_calculator) {
     ResidentState& s = cx.state;
     KeyCode& k = s.activation.current_key;
     FloatCalculator& f = s.float_calc;
@@ -139,7 +139,8 @@ void float_key_step(Context& cx, Operation switch_calculator) {
     // The first step after the calculator became active draws it and takes no key.
     if (!f.float_screen_drawn) {
         if (!s.residency.installing) {
-            draw_float_screen(cx);
+            // A fault leaves the screen undrawn: the next step draws it again.
+            if (formula::Fault fault = draw_float_screen(cx); faulted(fault)) return fault;
             draw_formula_cursor(cx);
         }
         k = key::none;
@@ -148,16 +149,21 @@ void float_key_step(Context& cx, Operation switch_calculator) {
     if (s.keys.alt_down) k |= key::alt;
 
     if (help_page_key(cx, k)) k = key::handled;
-    if (k >= key::alt_1 && k <= key::alt_4) move_window(cx, k & 0x0F, window_moves);
+    if (k >= key::alt_1 && k <= key::alt_4) {
+        if (formula::Fault fault = move_window(cx, k & 0x0F, window_moves); faulted(fault)) return fault;
+    }
     if (k == alt_h) {
         open_help(cx);
         k = key::handled;
     }
     // With help on the screen only its page keys, ALT-1, ALT-2, ALT-Q and ESC act.
     if (s.help.help_shown) {
-        if (k == alt_q) close_help(cx, redraw_float);
-        else if (k != key::esc) k = key::handled;
+        if (k == alt_q) {
+            if (formula::Fault fault = close_help(cx, redraw_float); faulted(fault)) return fault;
+        } else if (k != key::esc) {
+            k = key::handled;
+        }
     }
 
-    act_on_key(cx, k, switch_calculator);
+    return act_on_key(cx, k, switch_calculator);
 }

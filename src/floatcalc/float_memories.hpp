@@ -6,4 +6,5 @@ void store_formula(Context& cx, const char* text);
 // 1 back (ALT-D), 2 forward (ALT-U).
 void scroll_history(Context& cx, int direction);
 void clear_memories(Context& cx);
-void draw_memory_window(Context& cx);
+// Evaluates the stored formulas again; a fault stops the drawing at its row.
+formula::Fault draw_memory_window(Context& cx);

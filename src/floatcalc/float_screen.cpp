@@ -47,7 +47,7 @@ void write_key_bar(Context& cx) {
 
 }  // namespace
 
-void draw_float_screen(Context& cx) {
+formula::Fault draw_float_screen(Context& cx) {
     ScreenState& s = cx.state.screen;
     if (popup_open(cx.state)) {
         s.shadow_enabled = false;
@@ -69,19 +69,24 @@ void draw_float_screen(Context& cx) {
     write_in_window(cx, answer_row, w.left + label_offset, answer_label);
     write_key_bar(cx);
 
-    if (cx.state.float_calc.memory_window_shown) draw_memory_window(cx);
+    if (cx.state.float_calc.memory_window_shown) return draw_memory_window(cx);
+    return formula::Fault::None;
 }
 
-void redraw_float(Context& cx) {
+formula::Fault redraw_float(Context& cx) {
     FloatCalculator& f = cx.state.float_calc;
-    draw_float_screen(cx);
+    if (formula::Fault fault = draw_float_screen(cx); faulted(fault)) return fault;
     // The answer follows the current angle mode, fixed places and memories.
-    f.answer = f.previous_formula.empty() ? 0.0 : evaluate_in_step(cx, f.previous_formula.c_str());
+    formula::Evaluation answer;
+    if (!f.previous_formula.empty()) answer = evaluate_in_step(cx, f.previous_formula.c_str());
+    if (faulted(answer.fault)) return answer.fault;
+    f.answer = answer.value;
     prepare_answer(cx);
-    show_answer_row(cx);
+    if (formula::Fault fault = show_answer_row(cx); faulted(fault)) return fault;
     write_field(cx, entry_row, cx.state.entry_line.c_str());
     if (!f.previous_formula.empty()) write_field(cx, previous_row, f.previous_formula.c_str());
     draw_formula_cursor(cx);
+    return formula::Fault::None;
 }
 
 // Leaves the entry line and the Answer row blank for the caller to write.
@@ -92,6 +97,17 @@ void prepare_answer(Context& cx) {
     char text[formula::answer_capacity];
     formula::format_answer(f.answer, cx.state.settings.fixed_places, text);
     f.answer_text.assign(text);
+}
+
+void show_fault(Context& cx, formula::Fault fault) {
+    ResidentState& s = cx.state;
+    s.activation.message = formula::fault_message(fault);
+    show_message(cx, s.activation.message);
+    s.float_calc.answer_text.clear();
+    s.entry_line.clear();
+    s.float_calc.answer = 0.0;
+    prepare_answer(cx);
+    draw_formula_cursor(cx);
 }
 
 void draw_formula_cursor(Context& cx) {
@@ -113,10 +129,11 @@ void clear_float_results(Context& cx) {
     show_message(cx, ErrorCode::None);  // blanks the message line's 27 cells
 }
 
-void apply_colours(Context& cx) {
+formula::Fault apply_colours(Context& cx) {
     cx.state.screen.window_attribute = window_attribute_of(cx.state.settings);
-    if (cx.state.activation.active_calculator != ActiveCalculator::Float) return;
-    draw_float_screen(cx);
+    if (cx.state.activation.active_calculator != ActiveCalculator::Float) return formula::Fault::None;
+    if (formula::Fault fault = draw_float_screen(cx); faulted(fault)) return fault;
     clear_float_results(cx);
     draw_formula_cursor(cx);
+    return formula::Fault::None;
 }

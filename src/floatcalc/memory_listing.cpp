@@ -27,7 +27,7 @@ int put_text(ListingRow& row, int column, const char* text) {
 
 }  // namespace
 
-void build_listing_row(Context& cx, int slot, double memory, ListingRow& row) {
+formula::Fault build_listing_row(Context& cx, int slot, double memory, ListingRow& row) {
     row.fill(' ');
     row[listing_width] = '\0';
     row[digit_column] = static_cast<char>('0' + slot);
@@ -36,8 +36,11 @@ void build_listing_row(Context& cx, int slot, double memory, ListingRow& row) {
     put_text(row, memory_column, number);
     const char* stored = cx.state.float_memories.formula_history[slot].c_str();
     put_text(row, formula_column, stored);
-    formula::format_number(evaluate_quietly(cx, stored), significant_digits, number);
+    formula::Evaluation answer = evaluate_quietly(cx, stored);
+    if (faulted(answer.fault)) return answer.fault;
+    formula::format_number(answer.value, significant_digits, number);
     row[put_text(row, answer_column, number)] = '\0';
+    return formula::Fault::None;
 }
 
 }  // namespace floatcalc

@@ -29,7 +29,8 @@ using ListingRow = std::array<char, listing_width + 1>;
 
 // Row `slot` of the listing: its digit at column 1, `memory` from column 4, the
 // formula of that history slot from 21 and its answer, evaluated now, from 61; the
-// text ends right after the answer. A fault in the evaluation abandons the key step.
-void build_listing_row(Context& cx, int slot, double memory, ListingRow& row);
+// text ends right after the answer. A fault in the evaluation is returned, the row
+// left unfinished.
+formula::Fault build_listing_row(Context& cx, int slot, double memory, ListingRow& row);
 
 }  // namespace floatcalc

@@ -15,7 +15,7 @@ constexpr int first_row = 14;
 
 }  // namespace
 
-void draw_memory_window(Context& cx) {
+formula::Fault draw_memory_window(Context& cx) {
     ScreenState& s = cx.state.screen;
     draw_memory_window_frame(cx);
     write_text(cx, text_column, header_row, s.window_attribute, floatcalc::listing_header);
@@ -25,7 +25,10 @@ void draw_memory_window(Context& cx) {
     const auto memories = cx.state.float_memories.float_memories;
     floatcalc::ListingRow row;
     for (int i = 0; i < history_slots; ++i) {
-        floatcalc::build_listing_row(cx, i, memories[i], row);
+        if (formula::Fault fault = floatcalc::build_listing_row(cx, i, memories[i], row); faulted(fault)) {
+            return fault;
+        }
         write_text(cx, text_column, first_row + i, s.window_attribute, row.data());
     }
+    return formula::Fault::None;
 }

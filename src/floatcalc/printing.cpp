@@ -52,14 +52,16 @@ void print_line(Context& cx, const char* text) {
     printer_call(cx, print_character, '\n');
 }
 
-void print_calculations(Context& cx) {
+formula::Fault print_calculations(Context& cx) {
     cx.state.activation.message = ErrorCode::None;
     print_line(cx, "\n");  // with its line end: the listing starts after an empty line
     if (!printer_failed(cx)) print_line(cx, floatcalc::listing_header);
     if (!printer_failed(cx)) print_line(cx, floatcalc::listing_rule.data());
     floatcalc::ListingRow row;
     for (int i = 0; i < history_slots && !printer_failed(cx); ++i) {
-        floatcalc::build_listing_row(cx, i, cx.state.float_memories.float_memories[i], row);
+        formula::Fault fault = floatcalc::build_listing_row(cx, i, cx.state.float_memories.float_memories[i], row);
+        if (faulted(fault)) return fault;
         print_line(cx, row.data());
     }
+    return formula::Fault::None;
 }

@@ -3,4 +3,5 @@
 #include "startup/resident_state.hpp"
 
 void print_line(Context& cx, const char* text);
-void print_calculations(Context& cx);
+// A fault in a stored formula stops the listing before its row.
+formula::Fault print_calculations(Context& cx);

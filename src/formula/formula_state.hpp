@@ -23,8 +23,9 @@ inline constexpr double degrees_per_radian = 57.29577951;
 inline constexpr double radians_per_radian = 1.0;
 inline constexpr double grads_per_radian = 63.66197724;
 
-// Arithmetic faults: they abandon the whole evaluation at the operation that faulted.
-enum class Fault : std::uint8_t {
+// Arithmetic faults: they abandon the whole evaluation at the operation that faulted,
+// and, passed up as a return value, the calculator's key step that ran it.
+enum class [[nodiscard]] Fault : std::uint8_t {
     None,
     DivideByZero,   // a zero divisor in a function's own arithmetic: message 2
     Overflow,       // an overflowing + - * /, an integer conversion of 2^32 or more: message 5
@@ -38,8 +39,10 @@ struct EngineState {
 };
 
 // Called by the colour functions after they changed a colour; the calculator
-// redraws itself in the new colours. May be left empty (tests, the eval command).
-using ApplyColoursFn = void (*)(void* self);
+// redraws itself in the new colours. A fault of that redraw (it evaluates the stored
+// formulas again) ends the evaluation as its own would. May be left empty (tests,
+// the eval command).
+using ApplyColoursFn = Fault (*)(void* self);
 
 struct FormulaContext;
 

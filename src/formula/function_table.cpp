@@ -129,7 +129,7 @@ double set_colour(Evaluator& ev, double n, ColourField field) {
         fx.curtain_attribute = static_cast<std::uint8_t>((fx.curtain_attribute & 0x0F) | (c << 4));
         break;
     }
-    if (fx.apply_colours != nullptr) fx.apply_colours(fx.colours_self);
+    if (fx.apply_colours != nullptr) raise_fault(ev.fault, fx.apply_colours(fx.colours_self));
     return 0.0;
 }
 

@@ -60,12 +60,13 @@ bool help_page_key(Context& cx, KeyCode key) {
     return true;
 }
 
-void close_help(Context& cx, Operation redraw) {
-    if (!cx.state.help.help_shown) return;
+formula::Fault close_help(Context& cx, Operation redraw) {
+    if (!cx.state.help.help_shown) return formula::Fault::None;
     cx.state.screen.shadow_enabled = false;
     restore_screen(cx);
-    redraw(cx);
+    if (formula::Fault fault = redraw(cx); faulted(fault)) return fault;
     cx.state.help.help_shown = false;
+    return formula::Fault::None;
 }
 
 // In a pop-up too the curtain covers the whole screen, calculator window included.

@@ -15,22 +15,30 @@
 
 namespace {
 
-constexpr WindowMoveCalls window_moves{turn_help_page, redraw_programmer};
+// The programmers' redraw as an Operation: it evaluates no formula, so it never faults.
+formula::Fault redraw(Context& cx) {
+    redraw_programmer(cx);
+    return formula::Fault::None;
+}
+
+constexpr WindowMoveCalls window_moves{turn_help_page, redraw};
 
 bool is_window_key(KeyCode key) { return key >= key::alt_1 && key <= key::alt_4; }
 
 void mark_handled(Context& cx) { cx.state.activation.current_key = key::handled; }
 
 // While help covers the screen only the page keys, the window keys and ALT-Q act.
-void help_key(Context& cx, KeyCode key) {
+formula::Fault help_key(Context& cx, KeyCode key) {
+    formula::Fault fault = formula::Fault::None;
     if (is_window_key(key)) {
-        move_window(cx, key & 0x0F, window_moves);
+        fault = move_window(cx, key & 0x0F, window_moves);
     } else if (key == key::with_alt('q')) {
-        close_help(cx, redraw_programmer);
+        fault = close_help(cx, redraw);
     } else if (!help_page_key(cx, key)) {
-        return;  // ESC among them: the loop ends the run
+        return formula::Fault::None;  // ESC among them: the loop ends the run
     }
-    mark_handled(cx);
+    if (!faulted(fault)) mark_handled(cx);
+    return fault;
 }
 
 // ALT-K: the line of the entry mode typed into the application.
@@ -49,15 +57,12 @@ void copy_value(Context& cx) {
     copy_text(cx, value_line_text(p.value, p.entry_mode, p.unsigned_decimal).c_str());
 }
 
-void table_key(Context& cx, KeyCode key, Operation switch_calculator) {
+formula::Fault table_key(Context& cx, KeyCode key, Operation switch_calculator) {
     if (std::optional<ProgrammerOperator> op = operator_for_key(key)) {
         operator_key(cx, *op);
-        return;
+        return formula::Fault::None;
     }
-    if (is_window_key(key)) {
-        move_window(cx, key & 0x0F, window_moves);
-        return;
-    }
+    if (is_window_key(key)) return move_window(cx, key & 0x0F, window_moves);
     ProgrammerState& p = cx.state.programmer;
     switch (key) {
     case 'x': case 'o': case 'l': case 'X': case 'O': case 'L':
@@ -68,8 +73,7 @@ void table_key(Context& cx, KeyCode key, Operation switch_calculator) {
     case key::tab: clear_results(cx); break;
     case key::alt_tab:
         empty_memories(cx);
-        redraw_window(cx, redraw_programmer);
-        break;
+        return redraw_window(cx, redraw);
     case ',': p.shift_request = ShiftRequest::Left; break;
     case '.': p.shift_request = ShiftRequest::Right; break;
     case key::with_alt('e'): toggle_modifier(cx, Modifier::Negate); break;
@@ -80,18 +84,20 @@ void table_key(Context& cx, KeyCode key, Operation switch_calculator) {
     case key::with_alt('l'): start_recall(cx); break;
     case key::with_alt('k'): paste_value(cx); break;
     case key::with_alt('c'): copy_value(cx); break;
-    case key::with_alt('m'): toggle_memory_window(cx, p.memory_display_shown, redraw_programmer); break;
-    case key::with_alt('f'): switch_calculator(cx); break;
+    case key::with_alt('m'): return toggle_memory_window(cx, p.memory_display_shown, redraw);
+    case key::with_alt('f'): return switch_calculator(cx);
     case key::with_alt('h'): open_help(cx); break;
     default: type_entry_key(cx, key); break;
     }
+    return formula::Fault::None;
 }
 
 }  // namespace
 
-void programmer_key(Context& cx, KeyCode key, Operation switch_calculator) {
+formula::Fault programmer_key(Context& cx, KeyCode key, Operation switch_calculator) {
     ResidentState& s = cx.state;
     ProgrammerState& p = s.programmer;
+    formula::Fault fault = formula::Fault::None;
     if (p.store_pending) {
         store_memory(cx, key);
         mark_handled(cx);  // an ESC here ends only the store
@@ -99,14 +105,16 @@ void programmer_key(Context& cx, KeyCode key, Operation switch_calculator) {
         recall_memory(cx, key);
         mark_handled(cx);
     } else if (s.help.help_shown) {
-        help_key(cx, key);
+        fault = help_key(cx, key);
     } else if (key != key::esc) {
         // Marked before the table runs: ALT-F hands the step to the float calculator,
         // which must not see the key again.
         mark_handled(cx);
-        table_key(cx, key, switch_calculator);
+        fault = table_key(cx, key, switch_calculator);
     }
+    if (faulted(fault)) return fault;  // the float calculator's first drawing, after ALT-F
     if (!s.help.help_shown && s.activation.active_calculator == ActiveCalculator::Programmers) {
         refresh_entry(cx);
     }
+    return formula::Fault::None;
 }

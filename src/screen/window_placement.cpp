@@ -44,13 +44,13 @@ bool step(ResidentState& st, int direction) {
 
 }  // namespace
 
-void move_window(Context& cx, int direction, const WindowMoveCalls& calls) {
+formula::Fault move_window(Context& cx, int direction, const WindowMoveCalls& calls) {
     if (cx.state.help.help_shown) {
         if (direction == up || direction == down) calls.turn_help_page(cx, direction);
-        return;
+        return formula::Fault::None;
     }
-    if (memory_window_open(cx.state)) return;
-    if (step(cx.state, direction)) redraw_window(cx, calls.redraw);
+    if (memory_window_open(cx.state) || !step(cx.state, direction)) return formula::Fault::None;
+    return redraw_window(cx, calls.redraw);
 }
 
 bool memory_window_open(const ResidentState& st) {
@@ -79,7 +79,7 @@ void unpark_window(Context& cx) {
     s.window_parked = false;
 }
 
-void toggle_memory_window(Context& cx, bool& shown, Operation redraw) {
+formula::Fault toggle_memory_window(Context& cx, bool& shown, Operation redraw) {
     shown = !shown;
     if (shown) {
         park_window(cx);
@@ -87,10 +87,10 @@ void toggle_memory_window(Context& cx, bool& shown, Operation redraw) {
         unpark_window(cx);
         restore_screen(cx);
     }
-    redraw_window(cx, redraw);
+    return redraw_window(cx, redraw);
 }
 
-void redraw_window(Context& cx, Operation redraw) {
+formula::Fault redraw_window(Context& cx, Operation redraw) {
     if (popup_open(cx.state)) restore_screen(cx);
-    redraw(cx);
+    return redraw(cx);
 }

@@ -9,8 +9,9 @@ struct WindowMoveCalls {
     Operation redraw;
 };
 
-// 1 up, 2 down, 3 left, 4 right; turns help pages while help is shown.
-void move_window(Context& cx, int direction, const WindowMoveCalls& calls);
+// 1 up, 2 down, 3 left, 4 right; turns help pages while help is shown. These and
+// the others that take an Operation return its fault.
+formula::Fault move_window(Context& cx, int direction, const WindowMoveCalls& calls);
 // Whether the memory window of the active calculator is open.
 bool memory_window_open(const ResidentState& st);
 
@@ -18,11 +19,11 @@ void park_window(Context& cx);
 void unpark_window(Context& cx);
 // ALT-M in either calculator: its memory window opened below the parked window, or
 // closed and the window put back where it stood; then the calculator redrawn.
-void toggle_memory_window(Context& cx, bool& shown, Operation redraw);
+formula::Fault toggle_memory_window(Context& cx, bool& shown, Operation redraw);
 // Either calculator's memory window: the frame at its fixed place below the
 // parked window, rows 11..24 and columns 0..79, without a shadow.
 void draw_memory_window_frame(Context& cx);
 
 // A calculator's full redraw where its window now stands: in a pop-up the saved
 // screen is put back first, so the window leaves no trace at its old place.
-void redraw_window(Context& cx, Operation redraw);
+formula::Fault redraw_window(Context& cx, Operation redraw);

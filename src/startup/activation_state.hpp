@@ -1,10 +1,8 @@
 // Which calculator takes the keys, the key of the running step, the current message
-// and the recovery point a fault in a key step returns to.
+// and whether a key step is running.
 #pragma once
-#include <csetjmp>
 #include <cstdint>
 
-#include "formula/formula_state.hpp"
 #include "messages/message_state.hpp"
 #include "screen/key_state.hpp"
 
@@ -14,7 +12,5 @@ struct ActivationState {
     ActiveCalculator active_calculator = ActiveCalculator::Programmers;
     KeyCode current_key = key::none;
     ErrorCode message = ErrorCode::None;
-    std::jmp_buf recovery_point{};
-    bool recovery_set = false;          // a guarded key step is running
-    formula::Fault fault = formula::Fault::None;  // what the latest abandoned step ran into
+    bool step_running = false;          // a key step or a pop-up's redraw is running
 };

@@ -10,6 +10,7 @@
 #include "screen/text_screen.hpp"
 #include "startup/active_calculator.hpp"
 #include "startup/interrupt_hooks.hpp"
+#include "startup/key_loop.hpp"
 
 void initialise(Context& cx) {
     ResidentState& st = cx.state;
@@ -69,6 +70,6 @@ void initialise(Context& cx) {
         clear_results(cx);
     } else {
         clear_float_results(cx);
-        activate_float_calculator(cx);
+        run_before_steps(cx, activate_float_calculator);
     }
 }

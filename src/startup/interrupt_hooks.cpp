@@ -27,7 +27,7 @@ constexpr int widest_popup = 132;
 // masks the keyboard, and the host makes video calls only outside interrupts, so
 // no key and no video call reaches a step; ticks may.
 void assert_outside_key_step([[maybe_unused]] const ResidentState& rs) {
-    assert(!rs.activation.recovery_set && "an interrupt inside a key step: the step waited for it");
+    assert(!rs.activation.step_running && "an interrupt inside a key step: the step waited for it");
 }
 
 void track_shifts(KeyState& k, std::uint8_t s) {
@@ -54,7 +54,7 @@ void open_popup(Context& cx) {
     s.help.help_shown = false;
     s.keys.left_shift_down = s.keys.right_shift_down = false;
     save_screen(cx);
-    redraw_active_calculator(cx);
+    guarded_redraw(cx, redraw_active_calculator);
 }
 
 // The keys while the calculator owns the keyboard: a foreground run, or a pop-up.

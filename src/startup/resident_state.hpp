@@ -39,4 +39,9 @@ struct Context {
 
 // An operation of a higher folder handed to a lower one, which may not name it: the
 // calculator's redraw a window move calls, the switch a calculator's ALT-F calls.
-using Operation = void (*)(Context& cx);
+// It returns the arithmetic fault that abandoned it (a redraw evaluates formulas
+// again), or Fault::None; a caller stops at a fault and returns it, up to the key
+// step, which shows it.
+using Operation = formula::Fault (*)(Context& cx);
+
+constexpr bool faulted(formula::Fault fault) { return fault != formula::Fault::None; }

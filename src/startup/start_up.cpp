@@ -57,7 +57,7 @@ int stay_resident(Context& cx) {
     if (st.settings.float_default) {
         // Its first step while installing sets it up without drawing: the first
         // pop-up draws it, and its first key step there reads a key.
-        activate_float_calculator(cx);
+        run_before_steps(cx, activate_float_calculator);
         st.settings.float_default = false;
     }
     report_status(cx, StatusWindow::Installed);
@@ -128,8 +128,8 @@ std::optional<int> start_up(Context& cx, int argc, const char* const* argv) {
     }
 
     initialise(cx);
-    // Faults are found by checks in the key step; none is running yet.
-    cx.state.activation.recovery_set = false;
+    // No key step is running yet.
+    cx.state.activation.step_running = false;
     cx.state.residency.popup_active = false;
 
     if (cx.state.settings.resident) return stay_resident(cx);

@@ -47,3 +47,15 @@ TEST(FloatFaultRecovery, AFaultInARedrawLeavesTheCalculatorUp) {
     EXPECT_EQ(run.answer(), "4");
     EXPECT_EQ(run.message_line(), "");
 }
+
+TEST(FloatFaultRecovery, AFaultInAColourFunctionsRedrawEndsTheFormula) {
+    FloatRun run;
+    // Stored in radians, the formula overflows in grads, where the memory window
+    // that fore(14) redraws evaluates it again.
+    run.type("<alt-a>1e+307*asin(1)\r<alt-m><alt-a>fore(14)+1\r");
+    EXPECT_EQ(run.message_line(), "CALCULATION OVERFLOW");
+    EXPECT_EQ(run.state().settings.foreground_colour, 14);
+    EXPECT_EQ(run.entry(), "\xDC");
+    EXPECT_EQ(run.answer(), "");
+    EXPECT_EQ(run.state().float_memories.history_count, 1);  // the rest was not evaluated
+}

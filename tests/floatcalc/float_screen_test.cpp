@@ -91,7 +91,7 @@ TEST(ApplyColours, RebuildsTheWindowAttributeAndRedrawsOnlyTheFloatCalculator) {
     programmers.state().settings.background_colour = 4;
     programmers.state().settings.foreground_colour = 14;
     Context pcx = programmers.context();
-    apply_colours(pcx);
+    EXPECT_EQ(apply_colours(pcx), formula::Fault::None);
     EXPECT_EQ(programmers.state().screen.window_attribute, 0x4E);
     EXPECT_EQ(programmers.attribute_at(10, 5), 0x17);  // not redrawn
 
@@ -101,7 +101,7 @@ TEST(ApplyColours, RebuildsTheWindowAttributeAndRedrawsOnlyTheFloatCalculator) {
     floating.state().settings.background_colour = 4;
     floating.state().settings.foreground_colour = 14;
     Context fcx = floating.context();
-    apply_colours(fcx);
+    EXPECT_EQ(apply_colours(fcx), formula::Fault::None);
     EXPECT_EQ(floating.attribute_at(10, 5), 0x4E);
     EXPECT_TRUE(floating.state().entry_line.empty());
     EXPECT_TRUE(floating.state().float_calc.previous_formula.empty());

@@ -124,7 +124,7 @@ TEST(FloatPrinting, SlowPrinterIsWaitedForWithTheMessageShown) {
     run.script().ticks(20);
     run.script().action([&](pc::Machine&) {
         shown = run.message_line();
-        in_step = run.state().activation.recovery_set;
+        in_step = run.state().activation.step_running;
         run.printer(0).resume();
     });
     run.ticks(1);
@@ -146,7 +146,7 @@ TEST(FloatPrinting, StalledPrinterEndsTheListingWithOneTimeOut) {
     testing_support::script_keys(run.script(), "<alt-g>");
     bool still_printing = true;
     run.script().ticks(91);
-    run.script().action([&](pc::Machine&) { still_printing = run.state().activation.recovery_set; });
+    run.script().action([&](pc::Machine&) { still_printing = run.state().activation.step_running; });
     run.ticks(500);
     EXPECT_FALSE(still_printing);
     EXPECT_EQ(run.printer(0).output(), expected.substr(0, cut));

@@ -39,8 +39,9 @@ public:
     }
 
 private:
-    static void count_application(void* self) {
+    static formula::Fault count_application(void* self) {
         ++static_cast<FormulaEngine*>(self)->colours_applied;
+        return formula::Fault::None;
     }
 
     formula::FormulaContext fx = context(count_application, this);

@@ -95,14 +95,14 @@ TEST(ProgrammerEntry, CapitalHexLettersAreRefusedCapitalPrefixesTaken) {
     ForegroundRun run;
     run.type(HEX_MODE "a");
     Context cx = run.context();
-    programmer_key(cx, 'A', switch_calculator);
+    EXPECT_EQ(programmer_key(cx, 'A', switch_calculator), formula::Fault::None);
     EXPECT_EQ(entry_line(run), "a");
     EXPECT_EQ(value_line(run, EntryMode::Decimal), "10");
 
     ForegroundRun prefixed;
     Context pcx = prefixed.context();
-    programmer_key(pcx, 'X', switch_calculator);
-    programmer_key(pcx, 'f', switch_calculator);
+    EXPECT_EQ(programmer_key(pcx, 'X', switch_calculator), formula::Fault::None);
+    EXPECT_EQ(programmer_key(pcx, 'f', switch_calculator), formula::Fault::None);
     EXPECT_EQ(entry_line(prefixed), "xf");
     EXPECT_EQ(value_line(prefixed, EntryMode::Decimal), "15");
 }

@@ -88,7 +88,7 @@ TEST(ProgrammerSwitching, PasteInAPopupTypesTheShownText) {
         s.settings.resident = true;
         s.residency.popup_active = true;
         Context cx = run.context();
-        programmer_key(cx, key::with_alt('k'), switch_calculator);
+        EXPECT_EQ(programmer_key(cx, key::with_alt('k'), switch_calculator), formula::Fault::None);
         std::string typed;
         while (!run.pc().keyboard_buffer().empty()) {
             pc::Keystroke k = run.pc().keyboard_buffer().pop();

@@ -11,7 +11,7 @@
 namespace {
 
 // The help's own page turn; no calculator is drawn on the bench.
-constexpr WindowMoveCalls bench_moves{turn_help_page, [](Context&) {}};
+constexpr WindowMoveCalls bench_moves{turn_help_page, [](Context&) { return formula::Fault::None; }};
 
 struct Bench : testing_support::StateBench {
     explicit Bench(bool popup) {
@@ -21,7 +21,7 @@ struct Bench : testing_support::StateBench {
 
     const WindowRect& window() const { return state.screen.window; }
     void move(int direction, int times) {
-        for (int i = 0; i < times; ++i) move_window(cx, direction, bench_moves);
+        for (int i = 0; i < times; ++i) EXPECT_EQ(move_window(cx, direction, bench_moves), formula::Fault::None);
     }
 };
 

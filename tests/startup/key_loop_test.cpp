@@ -4,20 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include "floatcalc/float_formula.hpp"
 #include "startup/testing/foreground_run.hpp"
 
 namespace {
 
 using testing_support::ForegroundRun;
-using Step = void (*)(Context&);
 
 TEST(FaultRecovery, EachKindOfFaultShowsItsMessageAndEmptiesTheFloatEntry) {
-    struct Case { const char* message; Step step; };
+    struct Case { const char* message; Operation step; };
     const Case cases[] = {
-        {"DIVIDE BY 0 ERROR", [](Context& cx) { raise_fault(cx, formula::Fault::DivideByZero); }},
-        {"CALCULATION OVERFLOW", [](Context& cx) { raise_fault(cx, formula::Fault::Overflow); }},
-        {"FATAL ERROR", [](Context& cx) { raise_fault(cx, formula::Fault::Invalid); }},
+        {"DIVIDE BY 0 ERROR", [](Context&) { return formula::Fault::DivideByZero; }},
+        {"CALCULATION OVERFLOW", [](Context&) { return formula::Fault::Overflow; }},
+        {"FATAL ERROR", [](Context&) { return formula::Fault::Invalid; }},
     };
     ForegroundRun run({"/X"});
     run.type("2+3\r");
@@ -37,7 +35,7 @@ TEST(FaultRecovery, EachKindOfFaultShowsItsMessageAndEmptiesTheFloatEntry) {
         EXPECT_EQ(run.window_text(5, 19, 4), "2+3 ");           // the previous formula stays
         EXPECT_EQ(run.state().float_memories.float_memories[4], 2.5);
         EXPECT_EQ(run.state().activation.current_key, '*');
-        EXPECT_FALSE(run.state().activation.recovery_set);
+        EXPECT_FALSE(run.state().activation.step_running);
     }
     run.type("4*5\r");  // the next key works normally
     EXPECT_EQ(run.message_line(), "");

@@ -32,7 +32,7 @@ TEST(ForegroundStart, NoArgumentsDrawsTheProgrammersCalculatorInTheDefaultColour
     EXPECT_EQ(s.settings.printer_index, 0);
     EXPECT_EQ(s.settings.fixed_places, 0);
     EXPECT_TRUE(s.residency.hooks_installed);
-    EXPECT_FALSE(s.activation.recovery_set);
+    EXPECT_FALSE(s.activation.step_running);
     EXPECT_EQ(run.character_at(10, 5), full);
     EXPECT_EQ(run.attribute_at(10, 5), 0x17);
     EXPECT_EQ(run.text_at(28, 5, 25), " PROGRAMMERS' CALCULATOR ");
