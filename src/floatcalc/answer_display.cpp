@@ -1,4 +1,4 @@
-// The Answer row's time form (ALT-S) and the Fixed indicator beside the message line.
+// The Answer row, its time form (ALT-S), and the Fixed indicator beside the message line.
 #include "floatcalc/answer_display.hpp"
 
 #include "floatcalc/float_fields.hpp"
@@ -19,4 +19,12 @@ void show_fixed_indicator(Context& cx) {
     formula::fixed_indicator_text(cx.state.settings.fixed_places, text);
     write_in_window(cx, floatcalc::message_row,
                     cx.state.screen.window.left + floatcalc::fixed_indicator_offset, text);
+}
+
+formula::Fault floatcalc::show_answer_row(Context& cx) {
+    const FloatCalculator& f = cx.state.float_calc;
+    if (f.time_display) return show_time_form(cx, f.answer);  // blanks the row itself
+    floatcalc::blank_field(cx, floatcalc::answer_row);
+    floatcalc::write_field(cx, floatcalc::answer_row, f.answer_text.c_str());
+    return formula::Fault::None;
 }

@@ -1,7 +1,6 @@
 // The field writes shared by the float calculator's keys.
 #include "floatcalc/float_fields.hpp"
 
-#include "floatcalc/answer_display.hpp"
 #include "floatcalc/float_calculator.hpp"
 #include "screen/text_screen.hpp"
 
@@ -19,14 +18,6 @@ void show_entry_line(Context& cx) {
     blank_field(cx, entry_row);
     write_field(cx, entry_row, cx.state.entry_line.c_str());
     draw_formula_cursor(cx);
-}
-
-formula::Fault show_answer_row(Context& cx) {
-    const FloatCalculator& f = cx.state.float_calc;
-    if (f.time_display) return show_time_form(cx, f.answer);  // blanks the row itself
-    blank_field(cx, answer_row);
-    write_field(cx, answer_row, f.answer_text.c_str());
-    return formula::Fault::None;
 }
 
 }  // namespace floatcalc

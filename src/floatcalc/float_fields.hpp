@@ -27,8 +27,5 @@ void blank_field(Context& cx, int row);
 void write_field(Context& cx, int row, const char* text);
 // The entry line blanked, written again, and its cursor after it.
 void show_entry_line(Context& cx);
-// The Answer row: the time form while time_display is on (which may fault), else
-// answer_text.
-formula::Fault show_answer_row(Context& cx);
 
 }  // namespace floatcalc

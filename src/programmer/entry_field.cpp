@@ -1,10 +1,8 @@
-// Drawing the entry field; a key changes at most its last character.
+// Drawing the entry field.
 #include "programmer/entry_field.hpp"
 
 #include "programmer/entry_modes.hpp"
 #include "programmer/layout.hpp"
-#include "programmer/shift.hpp"
-#include "programmer/value_lines.hpp"
 #include "screen/attributes.hpp"
 #include "screen/text_screen.hpp"
 
@@ -31,11 +29,8 @@ void draw_entry_cursor(Context& cx) {
     write_in_window(cx, layout::entry_row, column + 1, " ");
 }
 
-void refresh_entry(Context& cx) {
+void write_last_entry_character(Context& cx) {
     const auto& line = cx.state.entry_line;
-    if (line.empty()) return;
     const char last[] = {line.back(), '\0'};
     write_in_window(cx, layout::entry_row, field_left(cx) + static_cast<int>(line.size()) - 1, last);
-    evaluate_entry(cx);
-    show_value_lines(cx);
 }

@@ -1,5 +1,4 @@
-// The entry field on window row 3: the entry line, its blinking cursor, and the
-// refresh that follows every key.
+// The entry field on window row 3: the entry line and its blinking cursor.
 #pragma once
 #include "startup/resident_state.hpp"
 
@@ -9,6 +8,5 @@ void blank_entry_field(Context& cx);
 void write_entry_line(Context& cx);
 // The cursor of the entry mode behind the line, then one blank.
 void draw_entry_cursor(Context& cx);
-// After every key: a non-empty line's last character written, the line evaluated
-// and the value lines shown.
-void refresh_entry(Context& cx);
+// The last character of a non-empty line written: a key changes at most that one.
+void write_last_entry_character(Context& cx);

@@ -8,6 +8,7 @@
 #include "programmer/modifiers.hpp"
 #include "programmer/operators.hpp"
 #include "programmer/programmer.hpp"
+#include "programmer/shift.hpp"
 #include "programmer/value_lines.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/text_screen.hpp"

@@ -6,6 +6,7 @@
 #include "programmer/memory_display.hpp"
 #include "programmer/operator_line.hpp"
 #include "programmer/programmer.hpp"
+#include "programmer/shift.hpp"
 #include "programmer/value_lines.hpp"
 #include "screen/attributes.hpp"
 #include "screen/popup.hpp"

@@ -6,6 +6,7 @@
 #include "programmer/entry_modes.hpp"
 #include "programmer/number_text.hpp"
 #include "programmer/operator_line.hpp"
+#include "programmer/value_lines.hpp"
 
 std::uint32_t shift_word(std::uint32_t value, ShiftRequest request) {
     switch (request) {
@@ -43,4 +44,11 @@ void evaluate_entry(Context& cx) {
         p.complement_entry = +1;
         draw_operator_marks(cx);
     }
+}
+
+void refresh_entry(Context& cx) {
+    if (cx.state.entry_line.empty()) return;
+    write_last_entry_character(cx);
+    evaluate_entry(cx);
+    show_value_lines(cx);
 }

@@ -1,4 +1,5 @@
-// Evaluating the entry line, with the one-bit shifts and their write-back.
+// Evaluating the entry line, with the one-bit shifts and their write-back, and the
+// refresh that follows every key.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -17,3 +18,6 @@ EntryText write_back_text(std::string_view line, std::uint8_t radix, std::uint32
 
 // value := the entry's number; a waiting shift is then carried out and written back.
 void evaluate_entry(Context& cx);
+// After every key: a non-empty line's last character written, the line evaluated
+// and the value lines shown.
+void refresh_entry(Context& cx);

@@ -6,7 +6,6 @@
 #include "help/text_page.hpp"
 #include "help/usage_lines.hpp"
 #include "screen/text_screen.hpp"
-#include "startup/start_up.hpp"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <optional>
 
+#include "startup/information_windows.hpp"
 #include "startup/resident_state.hpp"
 
 // argv as main gets it: argv[0] is the program's name, the arguments follow.
@@ -26,7 +27,6 @@ char apply_options(Context& cx, int argc, const char* const* argv);
 
 // What a run whose standard output is no terminal prints for --help, /?,
 // --version and /I: the first of them reached from the right; none otherwise.
-enum class PlainRequest { None, Usage, Information };
 PlainRequest plain_request(int argc, const char* const* argv);
 // The same where it is written --help or --version: its text then goes to standard
 // output on a terminal too, whatever its size, as Unix programs do. None for /?
@@ -37,8 +37,3 @@ PlainRequest long_option_request(int argc, const char* const* argv);
 bool asks_resident(int argc, const char* const* argv);
 // Whether the option that ends the program is /D.
 bool asks_unload(int argc, const char* const* argv);
-// The texts of the usage and information windows, one line an entry, ended by nullptr.
-const char* const* plain_lines(PlainRequest request);
-// What --help prints after the usage window's lines: the long options, /Wn=PATH,
-// the keys and how a terminal sends ALT; ended by nullptr.
-const char* const* help_option_lines();
