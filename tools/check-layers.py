@@ -2,10 +2,14 @@
 """Checks that the folders under src/ depend on each other only as their CMake targets say.
 
 What a library links (target_link_libraries, followed transitively) is what its folder
-may include; any folder may also include a *_state.hpp header, and those headers may
-include only other *_state.hpp headers and pc/. With --nm BUILD it also reads the
-libraries built in BUILD and checks that each undefined symbol of one is defined in a
-library it links; --list prints, for each library, the libraries its symbols come from.
+may include. The *_state.hpp headers hold data only and include only other state
+headers and pc/: they form a layer standing on pc/, so a folder above pc/ (one that
+links it) may include any of them, and any other folder (pc/ itself, vt/, messages/,
+formula/, eval/) only those of the folders it links. The operating system's headers
+(unistd.h, sys/*, termios.h, poll.h, signal.h ...) are included only under host/ and
+in a program's main file. With --nm BUILD it also reads the libraries built in BUILD
+and checks that each undefined symbol of one is defined in a library it links; --list
+prints, for each library, the libraries its symbols come from.
 
     tools/check-layers.py [--nm BUILD] [--list]
 
@@ -24,6 +28,16 @@ SOURCE_ENDINGS = (".cpp", ".hpp")
 COMMAND = re.compile(r"\b(add_library|add_executable|target_link_libraries)\s*\(([^)]*)\)", re.S)
 TARGET_NAME = re.compile(r"^tallypop[\w-]*$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>', re.M)
+# The POSIX and Linux headers: the C library's view of the operating system.
+OS_HEADERS = {
+    "unistd.h", "termios.h", "poll.h", "fcntl.h", "pty.h", "signal.h", "csignal", "dlfcn.h",
+    "pwd.h", "grp.h", "dirent.h", "netdb.h", "sched.h", "pthread.h", "spawn.h", "semaphore.h",
+    "syslog.h", "utmp.h", "utmpx.h", "wait.h", "langinfo.h", "nl_types.h", "iconv.h", "termio.h",
+    "libgen.h", "fnmatch.h", "glob.h", "err.h", "getopt.h", "mqueue.h", "aio.h", "ftw.h",
+    "curses.h", "ncurses.h", "term.h",
+}
+OS_HEADER_FOLDERS = ("sys/", "linux/", "asm/", "netinet/", "arpa/", "net/", "bits/")
 
 
 def unit_of(relative):
@@ -35,8 +49,9 @@ def unit_of(relative):
 
 
 def read_targets():
-    """Each target's folder and kind, the files it names, and the tallypop targets it links."""
-    folder, named, links = {}, {}, {}
+    """Each target's folder, the files it names, the tallypop targets it links, and its kind
+    (add_library or add_executable)."""
+    folder, named, links, kinds = {}, {}, {}, {}
     for cmake in sorted(SRC.rglob("CMakeLists.txt")):
         here = cmake.parent.relative_to(SRC).as_posix()
         text = re.sub(r"#[^\n]*", "", cmake.read_text())
@@ -48,10 +63,11 @@ def read_targets():
             if command == "target_link_libraries":
                 links.setdefault(name, set()).update(re.findall(r"\btallypop_\w+", " ".join(words[1:])))
                 continue
+            kinds[name] = command
             testing = any("testing" in w for w in words[1:])
             folder[name] = here if here == "." or not testing else f"{here}/testing"
             named[name] = {f"{here}/{w}" for w in words[1:] if w.endswith(".cpp") and "$" not in w}
-    return folder, named, links
+    return folder, named, links, kinds
 
 
 def closure(target, links):
@@ -78,8 +94,14 @@ def target_of(relative, folder, named):
     return in_unit[0] if in_unit else None
 
 
-def check_includes(folder, named, links):
+def is_os_header(included):
+    return included in OS_HEADERS or included.startswith(OS_HEADER_FOLDERS)
+
+
+def check_includes(folder, named, links, kinds):
     problems = []
+    # The files an executable names: a program's main, where the system hands over.
+    mains = {f for name, files in named.items() if kinds.get(name) == "add_executable" for f in files}
     for path in sorted(SRC.rglob("*")):
         if path.suffix not in SOURCE_ENDINGS:
             continue
@@ -89,20 +111,32 @@ def check_includes(folder, named, links):
         if target is None:
             problems.append(f"{relative}: no CMake target builds the folder {unit}/")
             continue
-        allowed = {folder[t] for t in closure(target, links) | {target} if t in folder}
+        text = path.read_text()
+        if not relative.startswith("host/") and relative not in mains:
+            for included in SYSTEM_INCLUDE.findall(text):
+                if is_os_header(included):
+                    problems.append(f"{relative}: includes <{included}>, an operating system "
+                                    "header, which only host/ may include")
+        used = closure(target, links) | {target}
+        allowed = {folder[t] for t in used if t in folder}
+        # The state layer stands on pc/: a folder that links pc/ is above it.
+        above_state = unit.split("/")[0] != "pc" and "tallypop_pc" in used
         is_state = path.name.endswith("_state.hpp")
-        for included in INCLUDE.findall(path.read_text()):
+        for included in INCLUDE.findall(text):
             if "/" not in included or not (SRC / included).exists():
                 continue
             to = unit_of(included)
             if to == unit:
                 continue
-            if is_state:
-                if not (included.endswith("_state.hpp") or to == "pc"):
-                    problems.append(f"{relative}: a state header includes {included}, "
-                                    "which is neither a state header nor pc/")
+            if is_state and not (included.endswith("_state.hpp") or to == "pc"):
+                problems.append(f"{relative}: a state header includes {included}, "
+                                "which is neither a state header nor pc/")
                 continue
-            if included.endswith("_state.hpp") or to in allowed:
+            if to in allowed or (included.endswith("_state.hpp") and above_state):
+                continue
+            if included.endswith("_state.hpp"):
+                problems.append(f"{relative}: includes the state header {included}, but {unit}/ "
+                                f"is not above pc/, where the state headers stand, and links nothing of {to}/")
                 continue
             problems.append(f"{relative}: includes {included}, but {target} links nothing of {to}/")
     return problems
@@ -155,8 +189,8 @@ def main():
     args = parser.parse_args()
     if args.list and not args.nm:
         parser.error("--list goes with --nm")
-    folder, named, links = read_targets()
-    problems = check_includes(folder, named, links)
+    folder, named, links, kinds = read_targets()
+    problems = check_includes(folder, named, links, kinds)
     if args.nm:
         problems += check_symbols(args.nm, links, args.list)
     for problem in problems:
