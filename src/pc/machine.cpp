@@ -120,6 +120,16 @@ void Machine::discard_keys() {
     m_keyboard_buffer.clear();
 }
 
+bool Machine::pick_number(const NumberPick& pick, PickedNumber& text) {
+    text.clear();
+    if (!m_host) return false;
+    const std::uint8_t mask = m_interrupt_mask;
+    m_interrupt_mask = static_cast<std::uint8_t>(mask | keyboard_irq_bit);
+    const bool picked = m_host->pick_number(*this, pick, text);
+    m_interrupt_mask = mask;
+    return picked;
+}
+
 void Machine::keep_resident(std::uint16_t paragraphs) {
     m_resident_paragraphs = paragraphs;
     if (m_host) m_host->keep_resident(paragraphs);

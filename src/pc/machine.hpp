@@ -174,6 +174,10 @@ public:
     void copy_to_clipboard(const char* text) {
         if (m_host) m_host->copy_to_clipboard(text);
     }
+    // Not a PC service either: a number picked off the program's screen. The host
+    // reads the keys that pick it, so none reaches a key step meanwhile: the keyboard
+    // interrupt is masked, as for the printer's wait.
+    bool pick_number(const NumberPick& pick, PickedNumber& text);
 
     // DOS memory, as INT 21h 31h and 49h record it.
     void keep_resident(std::uint16_t paragraphs);

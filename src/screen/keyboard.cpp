@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pc/machine.hpp"
+#include "screen/attributes.hpp"
 #include "screen/popup.hpp"
 #include "screen/text_screen.hpp"
 
@@ -23,6 +24,14 @@ static_assert(sizeof(translation_table) == table_size + 1);
 
 constexpr const char shifted_digits[] = ")!@#$%^&*(";
 constexpr std::uint8_t paste_scan_code = 0x02;
+
+// Typing into the program and picking off its screen need a program below the
+// window: a foreground run has none, and says so.
+bool program_below(Context& cx) {
+    if (cx.state.settings.resident) return true;
+    cx.state.activation.message = ErrorCode::OnlyInTsrMode;
+    return false;
+}
 
 }  // namespace
 
@@ -63,10 +72,7 @@ void copy_text(Context& cx, const char* text) {
 void paste_text(Context& cx, const char* text) {
     ResidentState& s = cx.state;
     s.activation.message = ErrorCode::None;
-    if (!s.settings.resident) {
-        s.activation.message = ErrorCode::OnlyInTsrMode;
-        return;
-    }
+    if (!program_below(cx)) return;
     // The float answer's three-digit exponent loses a leading zero after its sign: e+015
     // types e+15, e+100 stays e+100 (the zero alone is skipped, never a significant digit).
     bool float_active = s.activation.active_calculator == ActiveCalculator::Float;
@@ -80,4 +86,14 @@ void paste_text(Context& cx, const char* text) {
         if ((c == '+' || c == '-') && float_active && i > 0 && text[i + 1] == '0') ++i;
     }
     s.residency.popup_active = false;
+}
+
+bool pick_number(Context& cx, pc::NumberKind kind, pc::PickedNumber& text) {
+    text.clear();
+    cx.state.activation.message = ErrorCode::None;
+    if (!program_below(cx)) return false;
+    const ScreenState& screen = cx.state.screen;
+    const pc::NumberPick pick{kind, screen.window.left, screen.window.top, screen.window.right, screen.window.bottom,
+                              inverse_attribute(screen.window_attribute)};
+    return cx.pc.pick_number(pick, text);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "pc/host_services.hpp"
 #include "startup/resident_state.hpp"
 
 // The character of a make code by the 84-entry table; key::no_key for none,
@@ -26,3 +27,6 @@ std::optional<char> read_key(Context& cx);
 void paste_text(Context& cx, const char* text);
 // ALT-C: the text goes to the host's clipboard whole, and the message line says so.
 void copy_text(Context& cx, const char* text);
+// ALT-V: a number of the kind picked off the program's screen, the picking starting
+// near the window; false when none was. In a foreground run sets message 1 and picks none.
+bool pick_number(Context& cx, pc::NumberKind kind, pc::PickedNumber& text);
