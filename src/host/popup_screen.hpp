@@ -10,9 +10,11 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "host/cp437_glyphs.hpp"
+#include "host/number_picking.hpp"
 #include "host/sgr.hpp"
 #include "host/terminal_size.hpp"
 #include "host/terminal_writer.hpp"
@@ -54,6 +56,11 @@ public:
     // while it is open: every cell it drew painted back from the model. Nothing
     // when no window is drawn.
     std::string_view close(const pc::Machine& pc, const vt::ScreenModel& model);
+    // While a number is picked: the window taken away as close() does, the hints
+    // drawn over the program's screen in the PC attribute given, and the next render
+    // paints that screen whole again with the window over it.
+    std::string_view show_hints(const pc::Machine& pc, const vt::ScreenModel& model,
+                                std::span<const NumberHint> hints, std::uint8_t attribute);
 
     static constexpr int rows = pc::text_rows;
     static constexpr int columns = max_text_columns;

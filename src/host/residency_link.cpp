@@ -53,6 +53,11 @@ void ResidencyLink::copy_to_clipboard(const char* text) {
     }
 }
 
+// Only a relay has a program's screen to pick from.
+bool ResidencyLink::pick_number(pc::Machine& pc, const pc::NumberPick& pick, pc::PickedNumber& text) {
+    return m_relay && m_relay->pick_number(pc, pick, text);
+}
+
 void ResidencyLink::keep_resident(std::uint16_t) { m_stays_resident = true; }
 
 void ResidencyLink::attach(ResidentRelay* relay) {

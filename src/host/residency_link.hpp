@@ -19,6 +19,7 @@ public:
     void keep_resident(std::uint16_t paragraphs) override;
     void free_block(std::uint16_t segment) override;
     void copy_to_clipboard(const char* text) override;
+    bool pick_number(pc::Machine& pc, const pc::NumberPick& pick, pc::PickedNumber& text) override;
 
     // Where a foreground run's clipboard sequence goes: the terminal.
     explicit ResidencyLink(int output_fd = -1) : m_output_fd(output_fd) {}

@@ -56,6 +56,9 @@ public:
     // A keystroke the BIOS stores: it goes to the program.
     bool store_keystroke(const pc::Keystroke& k);
     bool plain() const { return m_plain; }
+    // ALT-V in the window: the program's screen shown with a hint on each number,
+    // and the number whose hint is typed; false when the keys typed pick none.
+    bool pick_number(pc::Machine& pc, const pc::NumberPick& pick, pc::PickedNumber& text);
 
     // A wait inside an interrupt (the video hook's, while a pop-up is open): keys,
     // ticks, resizes and the queues are served, the pty is not read.
@@ -90,6 +93,9 @@ private:
     int finish(pc::Machine& pc);
     void fail(const SystemFailure& failure);
     bool input_waiting() const;
+    // The next piece of the input while a number is picked; false while it needs
+    // more, with how long to wait for it.
+    bool next_pick_piece(DecodedKey& piece, int& wait_ms);
 
     int m_input_fd;
     int m_output_fd;
