@@ -54,6 +54,7 @@ constexpr std::array common_lines = {
     "ALT-3       move screen left one line",
     "ALT-4       move screen right one line",
     "ALT-K       send result to keyboard",
+    "ALT-V       get number from screen",
     "ALT-M       toggle memory window",
     "ALT-H       display help screen",
     "ALT-TAB     clear all memories",
@@ -151,7 +152,7 @@ constexpr TextPage version_page = {1, 16, 25, 19, "", 2, 17, version_lines};
 
 constexpr std::array<TextPage, help_item_count> help_pages = {{
     {30, 0, 75, 22, " PROGRAM FEATURES AVAILABLE ", 33, 1, features_lines},
-    {30, 4, 75, 17, " COMMON FUNCTIONS ", 34, 6, common_lines},
+    {30, 4, 75, 17, " COMMON FUNCTIONS ", 34, 5, common_lines},
     {30, 3, 75, 20, " PROGRAMMERS' FUNCTIONS ", 34, 4, programmers_lines},
     {30, 1, 75, 22, " FLOATING POINT FUNCTIONS (page 1)", 34, 2, float_page_1_lines},
     {30, 0, 75, 22, " FLOATING POINT FUNCTIONS (page 2)", 34, 1, float_page_2_lines},

@@ -114,7 +114,7 @@ TEST_F(HelpScreen, EachPageHasItsWindowAndTexts) {
         {0, 30, 0, 75, 22, 38, " PROGRAM FEATURES AVAILABLE ", 33,
          1, "\x04 Automatic conversions between decimal,", 19, "\x04 Allows background applications to run"},
         {1, 30, 4, 75, 17, 43, " COMMON FUNCTIONS ", 34,
-         6, "ALT-1       move screen up one line", 16, "ESC         exit program"},
+         5, "ALT-1       move screen up one line", 16, "ESC         exit program"},
         {2, 30, 3, 75, 20, 40, " PROGRAMMERS' FUNCTIONS ", 34,
          5, "ALT-N           not", 19, "ALT-F           switch to FLOAT MODE"},
         {3, 30, 1, 75, 22, 35, " FLOATING POINT FUNCTIONS (page 1)", 34,
