@@ -32,8 +32,6 @@ constexpr KeyCode alt_s = key::with_alt('s');
 constexpr KeyCode alt_u = key::with_alt('u');
 constexpr KeyCode first_typed = 0x20;
 constexpr KeyCode last_typed = 0x7A;
-constexpr int scroll_back = 1;
-constexpr int scroll_forward = 2;
 
 constexpr WindowMoveCalls window_moves{turn_help_page, redraw_float};
 

@@ -4,12 +4,6 @@
 
 #include "floatcalc/float_fields.hpp"
 
-namespace {
-
-constexpr int scroll_back = 1;
-
-}  // namespace
-
 void store_formula(Context& cx, const char* text) {
     FloatMemories& m = cx.state.float_memories;
     if (m.history_count == history_slots) {

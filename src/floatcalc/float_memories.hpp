@@ -3,7 +3,8 @@
 #include "startup/resident_state.hpp"
 
 void store_formula(Context& cx, const char* text);
-// 1 back (ALT-D), 2 forward (ALT-U).
+inline constexpr int scroll_back = 1;      // ALT-D
+inline constexpr int scroll_forward = 2;   // ALT-U
 void scroll_history(Context& cx, int direction);
 void clear_memories(Context& cx);
 // Evaluates the stored formulas again; a fault stops the drawing at its row.

@@ -3,10 +3,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "host/monotonic_clock.hpp"
 
 namespace host {
 
@@ -27,11 +28,7 @@ bool wait_for(int fd, short events, std::int64_t deadline_ms) {
 
 }  // namespace
 
-std::int64_t monotonic_ms() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
+std::int64_t monotonic_ms() { return now_ns() / ns_per_ms; }
 
 bool socket_address(const char* path, sockaddr_un& out) {
     out = sockaddr_un{};

@@ -3,6 +3,7 @@
 // service has a file of its own.
 #include "pc/bios_handlers.hpp"
 
+#include "pc/dos_calls.hpp"
 #include "pc/keyboard_interface.hpp"
 #include "pc/machine.hpp"
 #include "pc/us_keyboard.hpp"
@@ -114,16 +115,16 @@ void bios_user_tick(Machine&, Registers&, void*) {}
 void dos_services(Machine& pc, Registers& regs, void*) {
     KeyboardBuffer& buffer = pc.keyboard_buffer();
     switch (regs.ah()) {
-    case 0x0B: regs.set_al(buffer.empty() ? 0x00 : 0xFF); break;
-    case 0x08:
+    case dos_check_input: regs.set_al(buffer.empty() ? 0x00 : 0xFF); break;
+    case dos_read_key:
         if (!pc.run_until([&] { return !buffer.empty(); })) {
             regs.set_al(0);
             return;
         }
         regs.set_al(buffer.pop().character);
         break;
-    case 0x31: pc.keep_resident(regs.dx); break;
-    case 0x49: pc.free_block(regs.es); break;
+    case dos_keep_resident: pc.keep_resident(regs.dx); break;
+    case dos_free_block: pc.free_block(regs.es); break;
     default: break;
     }
 }
@@ -142,8 +143,8 @@ void install_bios_handlers(Machine& pc) {
     pc.set_vector(0x16, {bios_keyboard_service, nullptr});
     pc.set_vector(0x17, {bios_printer_service, nullptr});
     pc.set_vector(0x1C, {bios_user_tick, nullptr});
-    pc.set_vector(0x21, {dos_services, nullptr});
-    pc.set_vector(0x2F, {dos_multiplex, nullptr});
+    pc.set_vector(dos_interrupt, {dos_services, nullptr});
+    pc.set_vector(multiplex_interrupt, {dos_multiplex, nullptr});
 }
 
 }  // namespace pc

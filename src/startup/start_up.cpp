@@ -1,6 +1,7 @@
 // The road from the command line to the foreground run or the resident copy.
 #include "startup/start_up.hpp"
 
+#include "pc/dos_calls.hpp"
 #include "pc/machine.hpp"
 #include "screen/attributes.hpp"
 #include "screen/text_screen.hpp"
@@ -17,8 +18,6 @@ namespace {
 constexpr Attribute default_curtain = 0x1F;
 constexpr int status_seconds = 3;
 constexpr std::uint16_t resident_paragraphs = 0x0E94;
-constexpr std::uint8_t dos_interrupt = 0x21;
-constexpr std::uint8_t dos_keep_resident = 0x31;
 
 // Every way out of the start-up leaves the screen as it was found.
 int end_program(Context& cx) {
@@ -64,9 +63,9 @@ int stay_resident(Context& cx) {
     st.residency.installing = false;
     restore_screen(cx);
     pc::Registers regs;
-    regs.set_ah(dos_keep_resident);
+    regs.set_ah(pc::dos_keep_resident);
     regs.dx = resident_paragraphs;
-    cx.pc.interrupt(dos_interrupt, regs);
+    cx.pc.interrupt(pc::dos_interrupt, regs);
     return 0;
 }
 

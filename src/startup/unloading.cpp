@@ -1,21 +1,19 @@
 // The unloading side of the multiplex protocol.
 #include "startup/unloading.hpp"
 
+#include "pc/dos_calls.hpp"
 #include "pc/machine.hpp"
 
 namespace {
 
-constexpr std::uint8_t multiplex = 0x2F;
 constexpr std::uint16_t environment_word = 0x2C;  // in the program segment prefix
 constexpr std::uint16_t unhooked = 1;
-constexpr std::uint8_t dos_interrupt = 0x21;
-constexpr std::uint8_t dos_free_block = 0x49;
 
 void free_block(Context& cx, std::uint16_t segment) {
     pc::Registers regs;
-    regs.set_ah(dos_free_block);
+    regs.set_ah(pc::dos_free_block);
     regs.es = segment;
-    cx.pc.interrupt(dos_interrupt, regs);  // its result is not examined
+    cx.pc.interrupt(pc::dos_interrupt, regs);  // its result is not examined
 }
 
 }  // namespace
@@ -23,7 +21,7 @@ void free_block(Context& cx, std::uint16_t segment) {
 bool resident_copy_answers(Context& cx) {
     pc::Registers regs;
     regs.ax = install_check;
-    cx.pc.interrupt(multiplex, regs);
+    cx.pc.interrupt(pc::multiplex_interrupt, regs);
     return regs.ax == install_answer;
 }
 
@@ -31,7 +29,7 @@ StatusWindow remove_resident_copy(Context& cx) {
     if (!resident_copy_answers(cx)) return StatusWindow::NotFound;
     pc::Registers regs;
     regs.ax = unload_request;
-    cx.pc.interrupt(multiplex, regs);
+    cx.pc.interrupt(pc::multiplex_interrupt, regs);
     if (regs.ax != unhooked) return StatusWindow::CannotBeRemoved;
     // The resident copy has already unhooked itself; nothing can reach it any more.
     std::uint16_t environment = cx.pc.read_word(regs.bx, environment_word);
