@@ -290,16 +290,20 @@ bool PopupScreen::render_too_small(const pc::Machine& pc, const vt::ScreenModel&
     int window_attribute = -1;  // of the first cell where text memory is not the program's
     for (int i = 0; i < rows * m_columns && window_attribute < 0; ++i) {
         const int row = i / m_columns, column = i % m_columns;
-        const Cell memory{pc.cell_character(column, row), pc.cell_attribute(column, row)};
+        const Cell memory = m_closing ? m_projection[static_cast<std::size_t>(row * columns + column)]
+                                      : Cell{pc.cell_character(column, row), pc.cell_attribute(column, row)};
         if (memory != m_projection[static_cast<std::size_t>(row * columns + column)]) window_attribute = memory.attribute;
     }
     const bool open = window_attribute >= 0;
     if (open && m_notice_shown && !m_repaint_all) return true;
     begin_drawing(model);
+    m_drawn.reset();  // before the lines: no wide character is cut by a window not shown
     for (int row = 0; row < size.rows; ++row) repaint_line(model, row);
-    m_drawn.reset();
     if (open) {
         move_to(model, 0, 0);
+        // Plain text: no hyperlink or line-drawing set of the program's painting.
+        m_writer.set_link(0, model);
+        m_writer.set_line_drawing(false);
         m_writer.set_attribute(static_cast<std::uint8_t>(window_attribute), m_mode);
         const std::string_view notice = too_small_for_window;
         const std::size_t shown = std::min(notice.size(), static_cast<std::size_t>(size.columns));
@@ -416,14 +420,15 @@ void PopupScreen::append_input_modes(const vt::ScreenModel& model) {
 
 std::string_view PopupScreen::redraw_after_stop(pc::Machine& pc, const vt::ScreenModel& model) {
     m_writer.start_frame();
-    if (m_active || model.at_ground()) {
-        // With no window, text memory takes the program's screen so that nothing
-        // differs from it: the drawing is the program's screen alone, after which
-        // no projection is in force.
-        if (!m_active) project(pc, model);
-        m_repaint_all = true;
-        render(pc, model);  // the frame the input modes follow
-    }
+    // Inside a sequence or character of the program's no byte may come between
+    // its own: nothing is drawn then. (An open window has the terminal at ground.)
+    if (!m_active && !model.at_ground()) return {};
+    // With no window, text memory takes the program's screen so that nothing
+    // differs from it: the drawing is the program's screen alone, after which no
+    // projection is in force.
+    if (!m_active) project(pc, model);
+    m_repaint_all = true;
+    render(pc, model);  // the frame the input modes follow
     append_input_modes(model);
     return m_writer.frame();
 }

@@ -49,8 +49,8 @@ public:
     // written over the screen and set the terminal's modes: the program's whole
     // screen painted again from the model, an open window over it, and the input
     // modes the program chose (cursor keys, keypad, paste brackets, focus and mouse
-    // reports) set again. Only the modes where the program's output stopped inside a
-    // sequence, since a drawing may not come between its bytes.
+    // reports) set again. Nothing where the program's output stopped inside a
+    // sequence or character, since no byte may come between its bytes.
     std::string_view redraw_after_stop(pc::Machine& pc, const vt::ScreenModel& model);
     // The window taken away at once, as ESC would close it, for a relay that ends
     // while it is open: every cell it drew painted back from the model. Nothing
