@@ -2,6 +2,7 @@
 #include "floatcalc/float_keys.hpp"
 
 #include "floatcalc/answer_display.hpp"
+#include "floatcalc/entry_append.hpp"
 #include "floatcalc/float_calculator.hpp"
 #include "floatcalc/float_fields.hpp"
 #include "floatcalc/float_formula.hpp"
@@ -45,9 +46,7 @@ formula::Fault recall_previous_result(Context& cx) {
     f.answer = result.value;
     show_message(cx, s.activation.message);
     prepare_answer(cx);
-    if (f.answer_text.size() + s.entry_line.size() < entry_line_capacity) {
-        s.entry_line.append(f.answer_text.view());
-    }
+    append_to_entry_line(cx, f.answer_text.view());
     show_entry_line(cx);
     return formula::Fault::None;
 }

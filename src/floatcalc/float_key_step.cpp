@@ -3,6 +3,7 @@
 #include "floatcalc/float_calculator.hpp"
 
 #include "floatcalc/answer_display.hpp"
+#include "floatcalc/entry_append.hpp"
 #include "floatcalc/float_fields.hpp"
 #include "floatcalc/float_keys.hpp"
 #include "floatcalc/float_memories.hpp"
@@ -30,6 +31,7 @@ constexpr KeyCode alt_p = key::with_alt('p');
 constexpr KeyCode alt_q = key::with_alt('q');
 constexpr KeyCode alt_s = key::with_alt('s');
 constexpr KeyCode alt_u = key::with_alt('u');
+constexpr KeyCode alt_v = key::with_alt('v');
 constexpr KeyCode first_typed = 0x20;
 constexpr KeyCode last_typed = 0x7A;
 
@@ -116,6 +118,7 @@ formula::Fault act_on_key(Context& cx, KeyCode k, Operation switch_calculator) {
     case alt_g: return print(cx);
     case alt_k: return paste_answer(cx);
     case alt_c: copy_answer(cx); break;
+    case alt_v: take_picked_number(cx); break;
     case alt_m: return toggle_memory_window(cx, cx.state.float_calc.memory_window_shown, redraw_float);
     case alt_p: return recall_previous_result(cx);
     case alt_s: return toggle_time_display(cx);

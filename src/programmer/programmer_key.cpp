@@ -7,6 +7,7 @@
 #include "programmer/memory_display.hpp"
 #include "programmer/modifiers.hpp"
 #include "programmer/operators.hpp"
+#include "programmer/picked_number.hpp"
 #include "programmer/programmer.hpp"
 #include "programmer/shift.hpp"
 #include "programmer/value_lines.hpp"
@@ -85,6 +86,7 @@ formula::Fault table_key(Context& cx, KeyCode key, Operation switch_calculator) 
     case key::with_alt('l'): start_recall(cx); break;
     case key::with_alt('k'): paste_value(cx); break;
     case key::with_alt('c'): copy_value(cx); break;
+    case key::with_alt('v'): enter_picked_number(cx); break;
     case key::with_alt('m'): return toggle_memory_window(cx, p.memory_display_shown, redraw);
     case key::with_alt('f'): return switch_calculator(cx);
     case key::with_alt('h'): open_help(cx); break;
