@@ -90,7 +90,7 @@ stray_paste_start() {
     e2e_send paste M-1
     sleep 0.5
     if e2e_screen paste | grep -qF "CALCULATOR"; then e2e_fail "ALT-1 inside a paste opened the window" paste; fi
-    sleep 2
+    sleep 2.5  # 2 s from the last byte taken as pasted (that ALT-1), and a margin
     e2e_send paste M-1
     e2e_wait_for paste "CALCULATOR" 1000
     e2e_send paste Escape
