@@ -94,10 +94,13 @@ void ScreenModel::resize_screen(Screen& s, Size size, bool keep_cursor_line, int
         Row row = s.rows[storage];
         Cell* to = cells.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(size.columns);
         const Cell* old = s.cells.data() + storage * static_cast<std::size_t>(m_size.columns);
-        row.used = std::min(row.used, copy_columns);
+        // A double-width line keeps only the cells its new half shows: what it
+        // hid is no more than a terminal keeps of it.
+        const int kept = row.line.size == LineSize::Single ? copy_columns : std::min(copy_columns, std::max(size.columns / 2, 1));
+        row.used = std::min(row.used, kept);
         std::copy(old, old + row.used, to);
         // A wide character cut by the new right edge is erased whole.
-        if (row.used == size.columns && row.used > 0 && to[row.used - 1].width == 2) {
+        if (row.used == kept && row.used > 0 && to[row.used - 1].width == 2) {
             to[row.used - 1] = Cell{};
             to[row.used - 1].pen = row.fill;
         }
