@@ -25,6 +25,14 @@ void ScreenModel::set_mode(const Sequence& s, bool on) {
             m_modes.origin = on;
             move_to_origin_row(0, 0);
             break;
+        case 3:
+            // DECCOLM: the column count is the terminal's to keep; tmux clears.
+            if (m_dialect.column_mode_clears) {
+                erase_rows(0, m_size.rows);
+                m_region = {0, m_size.rows - 1};
+                move_to_origin_row(0, 0);
+            }
+            break;
         case 7: m_modes.autowrap = on; break;
         case 25: m_modes.cursor_visible = on; break;
         case 9:
@@ -108,26 +116,19 @@ void ScreenModel::csi_dispatch(const Sequence& s) {
     case 'd': move_to_origin_row(c.column, n - 1); break;
     case 'I': tab_forward(n); break;
     case 'Z': tab_backward(n); break;
-    case 'J': {
-        const int mode = ps.get(0, 0);
-        if (mode == 0) {
-            erase_cells(c.row, c.column, m_size.columns);
-            erase_rows(c.row + 1, m_size.rows);
-        } else if (mode == 1) {
-            erase_rows(0, c.row);
-            erase_cells(c.row, 0, c.column + 1);
-        } else if (mode == 2) {
-            erase_rows(0, m_size.rows);
-        }
-        m_cursor.pending_wrap = false;
-        break;
-    }
+    case 'J':
     case 'K': {
+        // Where the wait to wrap is kept, the cursor stands past the last column.
+        const bool keeps = m_dialect.erasing_keeps_wrap && c.pending_wrap;
+        const int at = keeps ? m_size.columns : c.column;
         const int mode = ps.get(0, 0);
-        if (mode == 0) erase_cells(c.row, c.column, m_size.columns);
-        if (mode == 1) erase_cells(c.row, 0, c.column + 1);
+        if (mode == 0) erase_cells(c.row, at, m_size.columns);
+        if (mode == 1) erase_cells(c.row, 0, at + 1);
         if (mode == 2) erase_cells(c.row, 0, m_size.columns);
-        m_cursor.pending_wrap = false;
+        if (s.final_byte == 'J' && mode == 0) erase_rows(c.row + 1, m_size.rows);
+        if (s.final_byte == 'J' && mode == 1) erase_rows(0, c.row);
+        if (s.final_byte == 'J' && mode == 2) erase_rows(0, m_size.rows);
+        if (!keeps) m_cursor.pending_wrap = false;
         break;
     }
     case 'L': insert_lines(n); break;
@@ -138,6 +139,7 @@ void ScreenModel::csi_dispatch(const Sequence& s) {
         if (ps.count <= 1) scroll_down(m_region.top, m_region.bottom, n);  // more: mouse tracking's
         break;
     case 'X':
+        if (m_dialect.erasing_keeps_wrap && c.pending_wrap) break;  // from past the last column: nothing
         erase_cells(c.row, c.column, c.column + n);
         m_cursor.pending_wrap = false;
         break;

@@ -9,7 +9,7 @@ namespace vt {
 void ScreenModel::execute(std::uint8_t c0) {
     switch (c0) {
     case 0x08:  // BS
-        if (m_cursor.column > 0) --m_cursor.column;
+        if (m_cursor.column > 0 && !(m_cursor.pending_wrap && m_dialect.backspace_stays_in_wrap)) --m_cursor.column;
         m_cursor.pending_wrap = false;
         break;
     case 0x09: tab_forward(1); break;
@@ -42,7 +42,7 @@ void ScreenModel::set_line_size(LineSize size) {
 void ScreenModel::escape_dispatch(std::uint8_t intermediate, std::uint8_t final_byte) {
     if (intermediate >= '(' && intermediate <= '+') {
         // Designations: the sets a terminal is taken to know; any other is ignored.
-        if (final_byte == '0' || final_byte == 'A' || final_byte == 'B') {
+        if (final_byte == '0' || (final_byte == 'A' && !m_dialect.ignores_uk_set) || final_byte == 'B') {
             m_charsets.designations[static_cast<std::size_t>(intermediate - '(')] = final_byte;
         }
         return;

@@ -82,11 +82,20 @@ enum class Encoding : std::uint8_t {
 struct Dialect {
     bool drops_invalid_utf8 = false;       // an invalid sequence shows nothing (else U+FFFD)
     bool ignores_soft_reset = false;       // DECSTR changes nothing
+    bool erasing_keeps_wrap = false;       // EL, ED, ECH leave a wait to wrap as it is
+    bool backspace_stays_in_wrap = false;  // BS from a wait to wrap ends it on the last column
+    bool ignores_uk_set = false;           // ESC ( A designates nothing
+    bool column_mode_clears = false;       // DECCOLM clears the screen and homes the cursor (else ignored)
     constexpr bool operator==(const Dialect&) const = default;
 };
 
 // tmux's, as tmux 3.3 shows it.
-inline constexpr Dialect tmux_dialect{.drops_invalid_utf8 = true, .ignores_soft_reset = true};
+inline constexpr Dialect tmux_dialect{.drops_invalid_utf8 = true,
+                                      .ignores_soft_reset = true,
+                                      .erasing_keeps_wrap = true,
+                                      .backspace_stays_in_wrap = true,
+                                      .ignores_uk_set = true,
+                                      .column_mode_clears = true};
 
 class ScreenModel {
 public:

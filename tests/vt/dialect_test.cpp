@@ -11,7 +11,7 @@ std::string row_text(const vt::ScreenModel& m, int row) {
     std::string out;
     for (int c = 0; c < m.size().columns; ++c) {
         const char32_t ch = m.cell(c, row).character;
-        out += ch == vt::erased ? ' ' : ch == 0xFFFD ? '?' : ch >= 0x80 ? '#' : static_cast<char>(ch);
+        out += ch == vt::erased ? ' ' : ch == 0xFFFD ? '?' : ch == 0xA3 ? '\xc2' : ch >= 0x80 ? '#' : static_cast<char>(ch);
     }
     return out.substr(0, out.find_last_not_of(' ') + 1);
 }
@@ -29,6 +29,11 @@ TEST(ScreenDialect, FollowsTheTerminalWhereTerminalsDiffer) {
         {"\x1b[?6h\x1b[3;20r\x1b[!p\x1b[1;1HO", "O", "", 0},    // the soft reset: origin mode, the region
         {"\x1b[?6h\x1b[3;20r\x1b[!p\x1b[1;1HO", "", "O", 2},
         {"\x1b(0\x1b[!pq", "q", "#", 0},                          // and the character sets
+        {"abcdefghijklmnopqrst\x1b[KX", "abcdefghijklmnopqrsX", "abcdefghijklmnopqrst", 0},  // EL and the wait
+        {"abcdefghijklmnopqrst\x1b[KX", "", "X", 1},
+        {"abcdefghijklmnopqrst\bY", "abcdefghijklmnopqrYt", "abcdefghijklmnopqrsY", 0},     // BS from the wait
+        {"\x1b(A#", "\xc2", "#", 0},                                                    // the UK set
+        {"abc\x1b[2;2Hxyz\x1b[?3l", "abc", "", 0},                                       // DECCOLM
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
