@@ -101,8 +101,8 @@ inline void check_open(const pc::Machine& pc, const std::vector<TextCell>& proje
 
 // The terminal is the program's screen. False where the cursor could not be put
 // back: in origin mode outside the scroll region (where only the program's DECRC
-// puts it), which no move in origin mode reaches; the program's next output then
-// lands elsewhere.
+// puts it), which no move in origin mode reaches, or waiting to wrap in origin
+// mode; the program's next output then lands elsewhere.
 inline bool check_closed(const vt::ScreenModel& program, const vt::ScreenModel& terminal) {
     const vt::Size size = program.size();
     require(terminal.size() == size && terminal.alternate_screen() == program.alternate_screen());
@@ -118,7 +118,9 @@ inline bool check_closed(const vt::ScreenModel& program, const vt::ScreenModel& 
     require(terminal.scroll_region() == program.scroll_region());
     const vt::Cursor cursor = program.cursor();
     const vt::ScrollRegion region = program.scroll_region();
-    if (program.modes().origin && (cursor.row < region.top || cursor.row > region.bottom)) return false;
+    // Nor a wait to wrap in origin mode, which setting origin mode again would end.
+    if (program.modes().origin && (cursor.row < region.top || cursor.row > region.bottom || cursor.pending_wrap))
+        return false;
     require(terminal.cursor() == cursor);
     return true;
 }

@@ -231,7 +231,10 @@ void PopupScreen::repaint_line(const vt::ScreenModel& model, int row) {
     move_to(model, 0, row);
     m_writer.append("\x1b[0m\x1b[2K");
     m_writer.forget_rendition();
-    m_writer.append(line_attribute(model.line(row).size));
+    // A single-width line is made so too: the terminal's may have moved (its own
+    // output after a stop, its layout after a resize).
+    const vt::LineSize size = model.line(row).size;
+    m_writer.append(size == vt::LineSize::Single ? "\x1b#5" : line_attribute(size));
     if (row < rows) m_made_single.reset(static_cast<std::size_t>(row));
     // Erasing a line ends the wrap of the line before it on the terminal: the
     // wrap is made again with this line's first character.
