@@ -105,6 +105,15 @@ void ScreenModel::resize_screen(Screen& s, Size size, bool keep_cursor_line, int
             to[row.used - 1].pen = row.fill;
         }
         if (size.columns < m_size.columns) row.line.wrapped = false;
+        if (size.columns > m_size.columns && !(row.fill == Pen{}) && row.used < kept) {
+            // The columns a wider screen gains are plain, whatever background
+            // the row's erased tail had: the tail is made real up to them.
+            Cell blank;
+            blank.pen = row.fill;
+            fill_cells(to + row.used, to + kept, blank);
+            row.used = kept;
+        }
+        if (size.columns > m_size.columns) row.fill = Pen{};
         rows[static_cast<std::size_t>(r)] = row;
     }
     s.cells = std::move(cells);
