@@ -153,6 +153,9 @@ bool check_closed(const vt::ScreenModel& program, const vt::ScreenModel& termina
     const vt::Cursor cursor = program.cursor();
     const vt::ScrollRegion region = program.scroll_region();
     if (program.modes().origin && (cursor.row < region.top || cursor.row > region.bottom)) return false;
+    // Nor past the shown half of a double-width line (where a scroll or RI left
+    // it): a terminal clamps any move there.
+    if (hidden(program, cursor.column, cursor.row)) return false;
     require(terminal.cursor() == cursor);
     return true;
 }
