@@ -25,6 +25,7 @@ std::string_view UnfinishedOutput::end(const vt::ScreenModel& model) {
     const vt::Pending p = model.pending();
     if (p.state == vt::ParserState::Ground) return {};
     m_osc = p.state == vt::ParserState::OscString;
+    m_cancel_ends = !(p.state == vt::ParserState::DcsPassthrough && model.dialect().string_data_takes_cancel);
     if (!p.whole) {
         // Too long to write again: what comes of it from now on is dropped.
         m_dropping = true;
@@ -42,7 +43,8 @@ std::span<const std::uint8_t> UnfinishedOutput::take_replay() {
     return {m_prefix.data(), m_prefix_size};
 }
 
-// The string ends at ST, at CAN or SUB, at BEL for an OSC (all dropped with it), or
+// The string ends at ST, at CAN or SUB (but in a DCS's data where the terminal
+// takes them as data), at BEL for an OSC (all dropped with it), or
 // just before an ESC that begins another sequence, which is the program's again.
 // An ESC that ends the piece is not taken: what follows it decides.
 std::size_t UnfinishedOutput::drop(std::span<const std::uint8_t> bytes) {
@@ -55,7 +57,7 @@ std::size_t UnfinishedOutput::drop(std::span<const std::uint8_t> bytes) {
             m_dropping = false;
             return bytes[k + 1] == '\\' ? k + 2 : k;
         }
-        if (b == can || b == sub || (m_osc && b == bel)) {
+        if (((b == can || b == sub) && m_cancel_ends) || (m_osc && b == bel)) {
             m_dropping = false;
             return k + 1;
         }

@@ -50,6 +50,7 @@ private:
     bool m_replay_waits = false;
     bool m_dropping = false;
     bool m_osc = false;       // the aborted string is an OSC, which BEL ends too
+    bool m_cancel_ends = true;  // CAN and SUB end it
 };
 
 }  // namespace host

@@ -262,16 +262,15 @@ void ScreenModel::print(char32_t c) {
     if (m_modes.insert) insert_cells(width);
     const int used = row_info(row).used;
     Cell* cells = row_cells(row);
-    // Half a wide character written over is erased (past the shown half of a
-    // double-width line too: its cells are kept).
+    // Half a wide character written over is erased, with no pen at all, as the
+    // terminal blanks it (past the shown half of a double-width line too: its
+    // cells are kept).
     if (column < used && cells[column].width == 0 && column > 0) {
         cells[column - 1] = Cell{};
-        cells[column - 1].pen = cells[column].pen;
     }
     const int after = column + width;
     if (after < used && cells[after].width == 0) {
         cells[after] = Cell{};
-        cells[after].pen = cells[after - 1].pen;
     }
     cells_to_write(row, column, after - 1);
     // Field by field: a cell built aside and copied whole would be stored narrow
@@ -319,7 +318,7 @@ void ScreenModel::print_ascii(const std::uint8_t* text, std::size_t count) {
         const int after = column + n;
         const int used = row_info(row).used;
         Cell* cells = row_cells(row);
-        // Half a wide character written over is erased.
+        // Half a wide character written over is erased, with no pen at all.
         if (column < used && cells[column].width == 0 && column > 0) {
             cells[column - 1] = Cell{};
             cells[column - 1].pen = cells[column].pen;

@@ -171,8 +171,9 @@ void ScreenModel::feed(std::span<const std::uint8_t> bytes) {
         default: break;
         }
 
-        // Inside a sequence or string. CAN and SUB end any of them unfinished.
-        if (b == can || b == sub) {
+        // Inside a sequence or string. CAN and SUB end any of them unfinished
+        // (for some terminals all but a DCS's data).
+        if ((b == can || b == sub) && !(p.state == ParserState::DcsPassthrough && m_dialect.string_data_takes_cancel)) {
             p.state = ParserState::Ground;
             p.string_escape = false;
             ++i;

@@ -86,6 +86,7 @@ struct Dialect {
     bool backspace_stays_in_wrap = false;  // BS from a wait to wrap ends it on the last column
     bool ignores_uk_set = false;           // ESC ( A designates nothing
     bool column_mode_clears = false;       // DECCOLM clears the screen and homes the cursor (else ignored)
+    bool string_data_takes_cancel = false;  // CAN and SUB in a DCS's data are data, not its end
     constexpr bool operator==(const Dialect&) const = default;
 };
 
@@ -95,7 +96,8 @@ inline constexpr Dialect tmux_dialect{.drops_invalid_utf8 = true,
                                       .erasing_keeps_wrap = true,
                                       .backspace_stays_in_wrap = true,
                                       .ignores_uk_set = true,
-                                      .column_mode_clears = true};
+                                      .column_mode_clears = true,
+                                      .string_data_takes_cancel = true};
 
 class ScreenModel {
 public:
@@ -110,6 +112,7 @@ public:
 
     Size size() const { return m_size; }
     Encoding encoding() const { return m_encoding; }
+    const Dialect& dialect() const { return m_dialect; }
     // Row 0 is the top of what is shown; outside the screen, an erased cell.
     Cell cell(int column, int row) const;
     Line line(int row) const;

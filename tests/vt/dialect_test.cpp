@@ -34,6 +34,7 @@ TEST(ScreenDialect, FollowsTheTerminalWhereTerminalsDiffer) {
         {"abcdefghijklmnopqrst\bY", "abcdefghijklmnopqrYt", "abcdefghijklmnopqrsY", 0},     // BS from the wait
         {"\x1b(A#", "\xc2", "#", 0},                                                    // the UK set
         {"abc\x1b[2;2Hxyz\x1b[?3l", "abc", "", 0},                                       // DECCOLM
+        {"A\x1bP1$rX\x18" "B\x1b\\C", "ABC", "AC", 0},                                   // CAN in a DCS's data
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
