@@ -66,12 +66,13 @@ inline void check_open(const pc::Machine& pc, const std::vector<TextCell>& proje
         for (int row = 0; row < size.rows; ++row) {
             for (int column = 0; column < size.columns; ++column) {
                 const int notice_end = static_cast<int>(notice.size());
+                if (hidden(program, column, row)) continue;
                 if (row == 0 && column < notice_end) {
                     require(terminal.cell(column, row).character ==
                             static_cast<char32_t>(notice[static_cast<std::size_t>(column)]));
                 } else if (row == 0 && column == notice_end && program.cell(column, row).width == 0) {
                     continue;  // the right half of a wide character the notice cuts
-                } else if (!hidden(program, column, row)) {
+                } else {
                     require(same_cell(terminal, program, column, row));
                 }
             }

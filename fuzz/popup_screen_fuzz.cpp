@@ -103,9 +103,12 @@ void check_open(const pc::Machine& pc, const std::vector<TextCell>& projection, 
         const std::string_view notice = open ? host::too_small_for_window : "";
         for (int row = 0; row < size.rows; ++row) {
             for (int column = 0; column < size.columns; ++column) {
+                if (hidden(program, column, row)) continue;
                 if (row == 0 && column < static_cast<int>(notice.size())) {
                     require(terminal.cell(column, row).character == static_cast<char32_t>(notice[static_cast<std::size_t>(column)]));
-                } else if (!hidden(program, column, row)) {
+                } else if (row == 0 && column == static_cast<int>(notice.size()) && program.cell(column, row).width == 0) {
+                    continue;  // the right half of a wide character the notice cuts
+                } else {
                     require(same_cell(terminal, program, column, row));
                 }
             }

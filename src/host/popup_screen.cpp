@@ -309,7 +309,7 @@ bool PopupScreen::render_too_small(const pc::Machine& pc, const vt::ScreenModel&
         m_writer.set_line_drawing(false);
         m_writer.set_attribute(static_cast<std::uint8_t>(window_attribute), m_mode);
         const std::string_view notice = too_small_for_window;
-        const std::size_t shown = std::min(notice.size(), static_cast<std::size_t>(size.columns));
+        const std::size_t shown = std::min(notice.size(), static_cast<std::size_t>(shown_columns(model, 0)));
         m_writer.append(notice.substr(0, shown));
         m_writer.advance(static_cast<int>(shown));
         m_repeat_is_last = false;
