@@ -61,8 +61,15 @@ inline void check_open(const pc::Machine& pc, const std::vector<TextCell>& proje
                        const vt::ScreenModel& program, const vt::ScreenModel& terminal, host::ColourMode mode) {
     const vt::Size size = program.size();
     if (!host::fits_calculator({size.columns, size.rows})) {
-        // Too small for the window: its notice over the program's screen.
-        const std::string_view notice = host::too_small_for_window;
+        // Too small for the window: its notice over the program's screen, while
+        // text memory holds a window at all.
+        bool open = false;
+        for (int i = 0; i < pc::text_rows * text_columns && !open; ++i) {
+            const int row = i / text_columns, column = i % text_columns;
+            open = TextCell{pc.cell_character(column, row), pc.cell_attribute(column, row)} !=
+                   projection[static_cast<std::size_t>(i)];
+        }
+        const std::string_view notice = open ? host::too_small_for_window : "";
         for (int row = 0; row < size.rows; ++row) {
             for (int column = 0; column < size.columns; ++column) {
                 const int notice_end = static_cast<int>(notice.size());
@@ -122,6 +129,9 @@ inline bool check_closed(const vt::ScreenModel& program, const vt::ScreenModel& 
     // Nor a wait to wrap in origin mode, which setting origin mode again would end.
     if (program.modes().origin && (cursor.row < region.top || cursor.row > region.bottom || cursor.pending_wrap))
         return false;
+    // Nor past the shown half of a double-width line (where a scroll or RI left
+    // it): a terminal clamps any move there.
+    if (hidden(program, cursor.column, cursor.row)) return false;
     require(terminal.cursor() == cursor);
     return true;
 }

@@ -126,6 +126,20 @@ void ScreenModel::insert_cells(int count) {
     if (split && column > 0) cells[column - 1] = blank;
     if (split && column + count < end) cells[column + count] = blank;
     if (cells[end - 1].width == 2) cells[end - 1] = blank;  // pushed half off the end
+    blank_across_half(row);
+}
+
+// On a double-width line no wide character may lie across the shown half's edge:
+// a move of the row's cells that put one there erases it.
+void ScreenModel::blank_across_half(int row) {
+    const int half = line_columns(row);
+    if (half >= m_size.columns || half < 1) return;
+    Cell* cells = row_cells(row);
+    if (half - 1 >= row_info(row).used || cells[half - 1].width != 2) return;
+    Cell blank;
+    blank.pen = erase_pen();
+    cells[half - 1] = blank;
+    cells[half] = blank;
 }
 
 void ScreenModel::delete_cells(int count) {
@@ -141,6 +155,7 @@ void ScreenModel::delete_cells(int count) {
                  static_cast<std::size_t>(end - column - count) * sizeof(Cell));
     fill_cells(cells + end - count, cells + end, blank);
     if (cells[column].width == 0) cells[column] = blank;
+    blank_across_half(row);
 }
 
 void ScreenModel::insert_lines(int count) {

@@ -177,6 +177,7 @@ private:
     void erase_rows(int from, int to);            // [from, to)
     void insert_cells(int count);
     void delete_cells(int count);
+    void blank_across_half(int row);
     void insert_lines(int count);
     void delete_lines(int count);
     void move_to(int column, int row);            // clamped; ends a pending wrap
