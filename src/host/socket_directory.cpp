@@ -18,7 +18,7 @@ constexpr unsigned unix98_pty_last_major = 143;
 constexpr mode_t owner_search_write = S_IWUSR | S_IXUSR;
 constexpr std::size_t longest_name = sizeof "/tty-4095-1048575" - 1;  // 12-bit major, 20-bit minor
 
-// A runtime directory is the user's own (0700, as the XDG specification asks): one
+// A runtime directory is the user's own (0700, as the desktop base directories ask): one
 // that group or others may write in lets them move our socket directory away and
 // put another in its place, so it is taken as unusable.
 bool usable_runtime_dir(const char* dir) {

@@ -87,8 +87,7 @@ void ScreenModel::erase_cells(int row, int from, int to) {
         r.fill = pen;
     } else {
         Cell* cells = writable(row, to - 1);
-        Cell blank;
-        blank.pen = pen;
+        const Cell blank = erased_with(pen);
         fill_cells(cells + from, cells + to, blank);
     }
     Cell* cells = row_cells(row);
@@ -109,16 +108,21 @@ void ScreenModel::erase_rows(int from, int to) {
 
 // ICH and DCH: the row's cells move, halves of a wide character split by the move
 // are erased, and the cells made blank take the pen's background.
-void ScreenModel::insert_cells(int count) {
-    // The whole row moves, on a double-width line its hidden half too, so that no
-    // wide character is split at the half.
-    const int row = m_cursor.row, column = m_cursor.column, end = m_size.columns;
-    count = std::min(count, end - column);
-    if (count <= 0) return;
+// The whole row moves, on a double-width line its hidden half too, so that no
+// wide character is split at the half: made real whole, the count cut to it;
+// null when nothing moves.
+Cell* ScreenModel::row_to_move(int& count) {
+    count = std::min(count, m_size.columns - m_cursor.column);
+    if (count <= 0) return nullptr;
     m_cursor.pending_wrap = false;
-    Cell* cells = writable(row, end - 1);
-    Cell blank;
-    blank.pen = erase_pen();
+    return writable(m_cursor.row, m_size.columns - 1);
+}
+
+void ScreenModel::insert_cells(int count) {
+    const int row = m_cursor.row, column = m_cursor.column, end = m_size.columns;
+    Cell* cells = row_to_move(count);
+    if (cells == nullptr) return;
+    const Cell blank = erased_with(erase_pen());
     const bool split = cells[column].width == 0;
     std::memmove(static_cast<void*>(cells + column + count), cells + column,
                  static_cast<std::size_t>(end - column - count) * sizeof(Cell));
@@ -136,20 +140,16 @@ void ScreenModel::blank_across_half(int row) {
     if (half >= m_size.columns || half < 1) return;
     Cell* cells = row_cells(row);
     if (half - 1 >= row_info(row).used || cells[half - 1].width != 2) return;
-    Cell blank;
-    blank.pen = erase_pen();
+    const Cell blank = erased_with(erase_pen());
     cells[half - 1] = blank;
     cells[half] = blank;
 }
 
 void ScreenModel::delete_cells(int count) {
     const int row = m_cursor.row, column = m_cursor.column, end = m_size.columns;
-    count = std::min(count, end - column);
-    if (count <= 0) return;
-    m_cursor.pending_wrap = false;
-    Cell* cells = writable(row, end - 1);
-    Cell blank;
-    blank.pen = erase_pen();
+    Cell* cells = row_to_move(count);
+    if (cells == nullptr) return;
+    const Cell blank = erased_with(erase_pen());
     if (cells[column].width == 0 && column > 0) cells[column - 1] = blank;
     std::memmove(static_cast<void*>(cells + column), cells + column + count,
                  static_cast<std::size_t>(end - column - count) * sizeof(Cell));
@@ -231,16 +231,8 @@ void ScreenModel::print(char32_t c) {
     const std::uint8_t set_index = m_charsets.single_shift ? m_charsets.single_shift : m_charsets.gl;
     const std::uint8_t set = m_charsets.designations[set_index];
     m_charsets.single_shift = 0;
-    Cell cell;
-    cell.pen = m_pen;
-    cell.character = c;
-    if (set == '0' && is_dec_graphic(c)) {
-        cell.character = dec_graphic(c);
-        cell.dec_graphics = true;
-        cell.source = static_cast<std::uint8_t>(c);
-    } else if (set == 'A' && c == '#') {
-        cell.character = pound_sign;
-    }
+    const bool dec_graphics = set == '0' && is_dec_graphic(c);
+    const char32_t shown = dec_graphics ? dec_graphic(c) : set == 'A' && c == '#' ? pound_sign : c;
     const int width = c < 0x300 ? 1 : printed_width(c);
     if (width < 0 || c == zero_width_joiner) return;  // the terminal shows and keeps nothing of it
     if (width == 0) {
@@ -291,11 +283,11 @@ void ScreenModel::print(char32_t c) {
     // Field by field: a cell built aside and copied whole would be stored narrow
     // and loaded wide, which stalls.
     Cell& written = cells[column];
-    written.character = cell.character;
+    written.character = shown;
     written.marks = {};
     written.width = static_cast<std::uint8_t>(width) & 3;
-    written.dec_graphics = cell.dec_graphics;
-    written.source = cell.source;
+    written.dec_graphics = dec_graphics;
+    written.source = dec_graphics ? static_cast<std::uint8_t>(c) : 0;
     written.pen = m_pen;
     if (width == 2) {
         Cell right;

@@ -32,19 +32,13 @@ Cell* ScreenModel::writable(int row, int column) {
     Row& r = row_info(row);
     Cell* cells = row_cells(row);
     if (column >= r.used) {
-        Cell blank;
-        blank.pen = r.fill;
-        fill_cells(cells + r.used, cells + column + 1, blank);
+        fill_erased(cells, r, column + 1);
         r.used = column + 1;
     }
     return cells;
 }
 
-void ScreenModel::fill_erased(Cell* cells, Row& r, int to) {
-    Cell blank;
-    blank.pen = r.fill;
-    fill_cells(cells + r.used, cells + to, blank);
-}
+void ScreenModel::fill_erased(Cell* cells, Row& r, int to) { fill_cells(cells + r.used, cells + to, erased_with(r.fill)); }
 
 Cell ScreenModel::cell(int column, int row) const {
     if (column < 0 || row < 0 || column >= m_size.columns || row >= m_size.rows) return {};
@@ -52,8 +46,7 @@ Cell ScreenModel::cell(int column, int row) const {
     const auto storage = static_cast<std::size_t>(s.order[static_cast<std::size_t>(row)]);
     const Row& r = s.rows[storage];
     if (column >= r.used) {
-        Cell blank;
-        blank.pen = r.fill;
+        const Cell blank = erased_with(r.fill);
         return blank;
     }
     return s.cells.data()[storage * static_cast<std::size_t>(m_size.columns) + static_cast<std::size_t>(column)];
@@ -70,6 +63,12 @@ Pen ScreenModel::erase_pen() const {
     Pen p;
     p.background = m_pen.background;
     return p;
+}
+
+Cell ScreenModel::erased_with(const Pen& pen) {
+    Cell blank;
+    blank.pen = pen;
+    return blank;
 }
 
 // Cells keep their columns: a shorter row loses its right end (and a wide
@@ -108,8 +107,7 @@ void ScreenModel::resize_screen(Screen& s, Size size, bool keep_cursor_line, int
         if (size.columns > m_size.columns && !(row.fill == Pen{}) && row.used < kept) {
             // The columns a wider screen gains are plain, whatever background
             // the row's erased tail had: the tail is made real up to them.
-            Cell blank;
-            blank.pen = row.fill;
+            const Cell blank = erased_with(row.fill);
             fill_cells(to + row.used, to + kept, blank);
             row.used = kept;
         }

@@ -175,6 +175,7 @@ private:
     void scroll_down(int top, int bottom, int count);
     void erase_cells(int row, int from, int to);  // [from, to) of a shown row
     void erase_rows(int from, int to);            // [from, to)
+    Cell* row_to_move(int& count);
     void insert_cells(int count);
     void delete_cells(int count);
     void blank_across_half(int row);
@@ -214,6 +215,7 @@ private:
         return size == LineSize::Single ? m_size.columns : (m_size.columns / 2 > 1 ? m_size.columns / 2 : 1);
     }
     Pen erase_pen() const;
+    static Cell erased_with(const Pen& pen);  // a cell never written since erased with `pen`
     std::uint16_t link_id(std::string_view parameters, std::string_view uri);
     void allocate(Screen& s, Size size);
     void resize_screen(Screen& s, Size size, bool keep_cursor_line, int& cursor_row);

@@ -106,18 +106,6 @@ TEST(RelayReliability, ContinuedItDrawsTheScreenAndAnOpenWindowAgain) {
     EXPECT_EQ(run.wait(), 0);
 }
 
-// A peer at the byte level, connected without waiting; -1 while the backlog is full.
-int connect_now(const char* path) {
-    sockaddr_un address;
-    host::socket_address(path, address);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Peers of our own user that connect and send nothing, or half a record, again
 // and again: keys still reach the program and its output the terminal at once,
 // and another copy's call is answered.
@@ -136,7 +124,7 @@ TEST(RelayReliability, SlowSocketPeersHoldNeitherKeysNorOutput) {
     std::vector<int> peers;
     auto add_peers = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            int fd = connect_now(socket.path());
+            int fd = host_testing::connect_now(socket.path());
             if (fd < 0) continue;  // the backlog is full: the relay holds as many as it reads
             if (i % 2 == 1) (void)::send(fd, half_record, sizeof half_record, MSG_NOSIGNAL);
             peers.push_back(fd);

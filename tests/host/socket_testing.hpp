@@ -1,13 +1,17 @@
-// For the socket's tests: a directory of their own that goes with them, and
-// XDG_RUNTIME_DIR pointed at it while they run.
+// For the socket's tests: a directory of their own that goes with them,
+// XDG_RUNTIME_DIR pointed at it while they run, and a peer connected at once.
 #pragma once
 #include <cstdio>
 #include <cstdlib>
 #include <ftw.h>
 #include <optional>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include "host/socket_exchange.hpp"
 
 namespace host_testing {
 
@@ -51,5 +55,18 @@ public:
 private:
     std::optional<std::string> m_saved;
 };
+
+// A non-blocking connection to `path`, at the byte level; -1 while the server's
+// backlog is full.
+inline int connect_now(const char* path) {
+    sockaddr_un address;
+    host::socket_address(path, address);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 }  // namespace host_testing

@@ -254,18 +254,6 @@ TEST_F(TerminalSocket, MalformedRequestIsClosedUnansweredWithinTheBound) {
     }
 }
 
-// A non-blocking connection to `path`; -1 while the server's backlog is full.
-int connect_now(const char* path) {
-    sockaddr_un address;
-    host::socket_address(path, address);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Whether the server closes `fd` (end of file) within `limit_ms`.
 bool closed_within(int fd, int limit_ms) {
     std::int64_t deadline_ms = host::monotonic_ms() + limit_ms;
@@ -288,7 +276,7 @@ TEST_F(TerminalSocket, SilentAndHalfSentPeersNeverHoldServe) {
     std::vector<int> peers;
     std::int64_t start_ms = host::monotonic_ms();
     while (static_cast<int>(peers.size()) < crowd && host::monotonic_ms() - start_ms < report_limit_ms) {
-        int fd = connect_now(server.path());
+        int fd = host_testing::connect_now(server.path());
         if (fd < 0) {
             serve_timed(server, served);  // the backlog is full: places free only as peers run out of time
             ::poll(nullptr, 0, 10);
