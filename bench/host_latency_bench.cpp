@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "host/fd.hpp"
-#include "host/renderer.hpp"
-#include "host/terminal_events.hpp"
+#include "host/writer/renderer.hpp"
+#include "host/loop/terminal_events.hpp"
 #include "pc/machine.hpp"
 #include "startup/key_loop.hpp"
 #include "startup/resident_state.hpp"

@@ -11,6 +11,10 @@ in a program's main file. With --nm BUILD it also reads the libraries built in B
 and checks that each undefined symbol of one is defined in a library it links; --list
 prints, for each library, the libraries its symbols come from.
 
+Inside host/ the rooms stand on floors, HOST_ROOMS from the bottom up: a room's files
+include only rooms below it, and the files at host/'s top (what every room uses) no
+room at all, but for main.cpp, which puts them together.
+
     tools/check-layers.py [--nm BUILD] [--list]
 
 Exit status: 0 when everything agrees, 1 when something does not (each listed), 2 for
@@ -38,6 +42,8 @@ OS_HEADERS = {
     "curses.h", "ncurses.h", "term.h",
 }
 OS_HEADER_FOLDERS = ("sys/", "linux/", "asm/", "netinet/", "arpa/", "net/", "bits/")
+# host/'s rooms, from the bottom floor up.
+HOST_ROOMS = ("writer", "terminal", "loop", "socket", "printer", "popup", "relay")
 
 
 def unit_of(relative):
@@ -142,6 +148,38 @@ def check_includes(folder, named, links, kinds):
     return problems
 
 
+def room_of(relative):
+    """The room of a file under host/: its subfolder, or "" for host/'s top."""
+    parts = pathlib.PurePosixPath(relative).parts
+    return parts[1] if len(parts) > 2 else ""
+
+
+def check_rooms():
+    problems = []
+    host = SRC / "host"
+    for path in sorted(host.rglob("*")):
+        if path.suffix not in SOURCE_ENDINGS:
+            continue
+        relative = path.relative_to(SRC).as_posix()
+        room = room_of(relative)
+        if room and room not in HOST_ROOMS:
+            problems.append(f"{relative}: host/{room}/ is no room of HOST_ROOMS")
+            continue
+        if relative == "host/main.cpp":
+            continue
+        floor = HOST_ROOMS.index(room) if room else -1
+        for included in INCLUDE.findall(path.read_text()):
+            if not included.startswith("host/"):
+                continue
+            to = room_of(included)
+            if not to or to == room:
+                continue
+            if to not in HOST_ROOMS or HOST_ROOMS.index(to) > floor:
+                where = f"host/{room}/" if room else "host/'s top"
+                problems.append(f"{relative}: includes {included}, a room above {where}")
+    return problems
+
+
 def archive_symbols(archive):
     """The strong symbols an archive defines, and those it leaves undefined."""
     def nm(*options):
@@ -190,7 +228,7 @@ def main():
     if args.list and not args.nm:
         parser.error("--list goes with --nm")
     folder, named, links, kinds = read_targets()
-    problems = check_includes(folder, named, links, kinds)
+    problems = check_includes(folder, named, links, kinds) + check_rooms()
     if args.nm:
         problems += check_symbols(args.nm, links, args.list)
     for problem in problems:

@@ -6,8 +6,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "host/clipboard_sequence.hpp"
-#include "host/residency_link.hpp"
+#include "host/terminal/clipboard_sequence.hpp"
+#include "host/relay/residency_link.hpp"
 #include "startup/testing/foreground_run.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
 // ESCDELAY: the window's delay as given, the relay's at most 10 ms, nonsense ignored.
-#include "host/escape_delay.hpp"
+#include "host/terminal/escape_delay.hpp"
 
 #include <gtest/gtest.h>
 

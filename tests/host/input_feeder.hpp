@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/key_decoder.hpp"
+#include "host/terminal/key_decoder.hpp"
 
 namespace host_testing {
 

@@ -1,6 +1,6 @@
 // Terminal bytes to pieces: keys with their scan codes, and the whole pieces that are
 // no key (text, replies, mouse reports, paste markers), however the reads cut them.
-#include "host/key_decoder.hpp"
+#include "host/terminal/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 

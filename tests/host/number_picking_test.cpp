@@ -1,6 +1,6 @@
 // Which cells of a screen row are numbers for each calculator and radix, what
 // text a calculator gets from them, and the hints that pick them.
-#include "host/number_picking.hpp"
+#include "host/popup/number_picking.hpp"
 
 #include <gtest/gtest.h>
 

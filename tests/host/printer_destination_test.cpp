@@ -1,6 +1,6 @@
 // A printer port on the host: bytes appended to a file or device, and each way a
 // destination fails followed through the BIOS status bits to the message line.
-#include "host/printer_destination.hpp"
+#include "host/printer/printer_destination.hpp"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 
 #include "host/reference_terminal.hpp"
 #include "host/relay_fixture.hpp"
-#include "host/socket_exchange.hpp"
+#include "host/socket/socket_exchange.hpp"
 #include "host/socket_testing.hpp"
 #include "startup/residency_state.hpp"
 

@@ -1,16 +1,16 @@
 // Text memory on the terminal: CP437 glyphs, attribute colours, and a diff that
 // writes only what changed.
-#include "host/renderer.hpp"
+#include "host/writer/renderer.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "host/cp437_glyphs.hpp"
+#include "host/writer/cp437_glyphs.hpp"
 #include "host/null_source.hpp"
 #include "host/reference_terminal.hpp"
-#include "host/sgr.hpp"
+#include "host/writer/sgr.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Where the terminal's socket lives: an owner-only directory, refused whenever
 // another user could reach it or have put it there; the name made from the
 // terminal's device number; that number read from /proc for the controlling terminal.
-#include "host/socket_directory.hpp"
+#include "host/socket/socket_directory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 
-#include "host/controlling_terminal.hpp"
+#include "host/terminal/controlling_terminal.hpp"
 #include "host/pty_pair.hpp"
 #include "host/socket_testing.hpp"
-#include "host/terminal_socket.hpp"
+#include "host/socket/terminal_socket.hpp"
 
 namespace {
 

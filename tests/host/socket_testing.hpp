@@ -11,7 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "host/socket_exchange.hpp"
+#include "host/socket/socket_exchange.hpp"
 
 namespace host_testing {
 

@@ -1,7 +1,7 @@
 // The terminal's capabilities: colours, glyphs and cursor addressing chosen from
 // TERM, COLORTERM, the locale's codeset and the terminfo entry; and the entry read
 // from a terminfo database.
-#include "host/terminal_capabilities.hpp"
+#include "host/terminal/terminal_capabilities.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/terminfo_entry.hpp"
+#include "host/terminal/terminfo_entry.hpp"
 
 namespace {
 

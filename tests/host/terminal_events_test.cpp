@@ -1,7 +1,7 @@
 // The event loop over a pseudo-terminal: keys one event at a time, the escape
 // timeout, ticks only while wanted, drawing once before the loop sleeps, resizes
 // and hang-ups.
-#include "host/terminal_events.hpp"
+#include "host/loop/terminal_events.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host/pty_pair.hpp"
-#include "host/renderer.hpp"
-#include "host/terminal_signals.hpp"
+#include "host/writer/renderer.hpp"
+#include "host/loop/terminal_signals.hpp"
 
 namespace {
 

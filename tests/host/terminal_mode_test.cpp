@@ -1,6 +1,6 @@
 // The terminal's mode: raw with signals kept while TALLYPOP runs, and put back
 // exactly on restore and by the signal handlers, fatal or not.
-#include "host/terminal_mode.hpp"
+#include "host/terminal/terminal_mode.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 
 #include "host/pty_pair.hpp"
-#include "host/terminal_signals.hpp"
+#include "host/loop/terminal_signals.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The terminal's socket end to end: a call reaches the resident copy's handler and
 // its registers come back; another user, a stale or a silent socket, and
 // malformed bytes get no answer, and no peer holds the server past its bound.
-#include "host/terminal_socket.hpp"
+#include "host/socket/terminal_socket.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "host/pty_pair.hpp"
-#include "host/socket_exchange.hpp"
+#include "host/socket/socket_exchange.hpp"
 #include "host/socket_testing.hpp"
 
 namespace {

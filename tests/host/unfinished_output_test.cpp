@@ -1,7 +1,7 @@
 // A window opened in the middle of the program's output: what was pending is
 // ended, written again after the window, and completed by what the program writes
 // next, so that the terminal ends as if no window had been there.
-#include "host/unfinished_output.hpp"
+#include "host/relay/unfinished_output.hpp"
 
 #include <gtest/gtest.h>
 
