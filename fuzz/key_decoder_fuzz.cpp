@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "host/key_decoder.hpp"
+#include "host/terminal/key_decoder.hpp"
 #include "host/input_feeder.hpp"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/popup_screen.hpp"
-#include "host/sgr.hpp"
+#include "host/popup/popup_screen.hpp"
+#include "host/writer/sgr.hpp"
 #include "host/terminal_size.hpp"
 #include "pc/machine.hpp"
 #include "require.hpp"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/null_source.hpp"
-#include "host/popup_screen.hpp"
+#include "host/popup/popup_screen.hpp"
 #include "popup_checks.hpp"
 #include "require.hpp"
 #include "text_cells.hpp"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "host/null_source.hpp"
-#include "host/popup_screen.hpp"
-#include "host/unfinished_output.hpp"
+#include "host/popup/popup_screen.hpp"
+#include "host/relay/unfinished_output.hpp"
 #include "popup_checks.hpp"
 #include "require.hpp"
 #include "vt/screen_model.hpp"

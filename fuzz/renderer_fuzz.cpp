@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "host/null_source.hpp"
-#include "host/renderer.hpp"
+#include "host/writer/renderer.hpp"
 #include "text_cells.hpp"
 #include "vt/screen_model.hpp"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/cp437_glyphs.hpp"
-#include "host/sgr.hpp"
+#include "host/writer/cp437_glyphs.hpp"
+#include "host/writer/sgr.hpp"
 #include "require.hpp"
 #include "vt/cell.hpp"
 
