@@ -326,14 +326,8 @@ void ScreenModel::print_ascii(const std::uint8_t* text, std::size_t count) {
         const int used = row_info(row).used;
         Cell* cells = row_cells(row);
         // Half a wide character written over is erased, with no pen at all.
-        if (column < used && cells[column].width == 0 && column > 0) {
-            cells[column - 1] = Cell{};
-            cells[column - 1].pen = cells[column].pen;
-        }
-        if (after < used && cells[after].width == 0) {
-            cells[after] = Cell{};
-            cells[after].pen = cells[after - 1].pen;
-        }
+        if (column < used && cells[column].width == 0 && column > 0) cells[column - 1] = Cell{};
+        if (after < used && cells[after].width == 0) cells[after] = Cell{};
         cells_to_write(row, column, after - 1);
         // Field by field, from the pen as it is: a cell built aside and copied
         // whole would be stored narrow and loaded wide, which stalls.

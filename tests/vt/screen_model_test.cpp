@@ -608,6 +608,33 @@ TEST(ScreenModelWide, WideCharactersTakeTwoCellsAndMarksJoinTheCellBefore) {
     }
 }
 
+struct LostHalfCase {
+    const char* bytes;
+    int column;  // of the half left behind
+};
+
+// A wide character written over in part, with a full pen (colour, background,
+// reverse): the half left behind is erased plain, as terminals blank it.
+constexpr LostHalfCase lost_half_cases[] = {
+    {"\x1b[31;44;7m漢\x1b[2Gx", 0},                 // text over the right half
+    {"\x1b[31;44;7m漢\x1b[Gx", 1},                  // over the left half
+    {"\x1b[31;44;7m漢\x1b[2G字", 0},                // a wide character over the right half
+    {"\x1b[?7l\x1b[31;44;7m\x1b[9G漢 ", 8},         // no autowrap: text onto the last column
+    {"\x1b#6\x1b[?7l\x1b[31;44;7m\x1b[4G漢 ", 3},  // the same on a double-width line's half
+};
+
+TEST(ScreenModelWide, HalfLeftBehindIsErasedWithNoPen) {
+    for (const LostHalfCase& c : lost_half_cases) {
+        SCOPED_TRACE(c.bytes);
+        const ScreenModel m = fed(c.bytes, {10, 2});
+        const vt::Cell cell = m.cell(c.column, 0);
+        EXPECT_EQ(cell.character, vt::erased);
+        EXPECT_EQ(cell.width, 1);
+        EXPECT_EQ(cell.pen, Pen{});
+        expect_sane(m);
+    }
+}
+
 // ---- Character sets ----
 
 struct CharsetCase {
