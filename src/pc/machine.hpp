@@ -166,6 +166,7 @@ public:
 
     // Where events come from from now on (a resident copy's relay after its start-up).
     void set_events(EventSource& events) { m_events = &events; }
+    EventSource& events() const { return *m_events; }
 
     // The host the BIOS and DOS services call out to; none in tests.
     void set_host(HostServices* host) { m_host = host; }

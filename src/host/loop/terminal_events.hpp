@@ -1,7 +1,8 @@
-// The host's event loop: terminal input decoded into key events, a 55 ms timer
-// for the tick interrupt while the machine wants ticks, and window resizes. The
-// screen is rendered before the loop sleeps. Input that gives no key (text, replies, mouse reports, a paste's line
-// ends) is dropped; Ctrl-L draws the screen again.
+// A foreground run's events, from the one event loop: terminal input decoded into
+// key events, the tick while the machine wants ticks, and window resizes. The
+// screen is rendered before the loop sleeps. Input that gives no key (text,
+// replies, mouse reports, a paste's line ends) is dropped; Ctrl-L draws the
+// screen again.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -9,17 +10,18 @@
 #include <optional>
 #include <span>
 
+#include "host/loop/event_loop.hpp"
+#include "host/loop/monotonic_clock.hpp"
+#include "host/loop/terminal_input.hpp"
+#include "host/loop/terminal_signals.hpp"
+#include "host/loop/tick_timer.hpp"
+#include "host/system_failure.hpp"
 #include "host/terminal/escape_delay.hpp"
 #include "host/terminal/key_decoder.hpp"
-#include "host/loop/monotonic_clock.hpp"
 #include "host/writer/renderer.hpp"
-#include "host/system_failure.hpp"
-#include "host/loop/terminal_signals.hpp"
 #include "pc/machine.hpp"
 
 namespace host {
-
-inline constexpr int tick_period_ms = 55;
 
 class TerminalEvents : public pc::EventSource {
 public:
@@ -40,7 +42,7 @@ public:
     void poll_events(pc::Machine& pc) override;
 
     // What the terminal sent that no key has been raised from yet.
-    std::span<const std::uint8_t> unread_input() const { return {m_input.data(), m_input_size}; }
+    std::span<const std::uint8_t> unread_input() const { return m_input.bytes(); }
 
     // The system call that ended the loop, to report once the terminal is restored.
     const std::optional<SystemFailure>& failure() const { return m_failure; }
@@ -48,26 +50,25 @@ public:
 private:
     bool render(const pc::Machine& pc);
     bool raise_waiting(pc::Machine& pc, bool every_code);
-    bool raise_ticks(pc::Machine& pc, std::int64_t now_ns);
-    // Reads what the terminal sent; true when input came or the window was resized.
-    bool wait_for_input(int timeout_ms);
-    void read_input();
-    bool input_waiting() const;
-    void resize();
-    int next_timeout_ms(const pc::Machine& pc) const;
+    bool ended() const { return m_input.ended() || m_failure; }
+    // One pass of the loop; true when input came or the window was resized.
+    bool wait_for_input(pc::Machine& pc, int timeout_ms);
     void fail(const SystemFailure& failure);
 
-    int m_input_fd;
+    LoopWatch watch_input(const pc::Machine& pc) const;
+    std::int64_t escape_deadline(const pc::Machine& pc) const;
+    void take_input(pc::Machine& pc, short revents);
+    LoopWatch watch_resize(const pc::Machine& pc) const;
+    void resize(pc::Machine& pc, short revents);
+
     int m_output_fd;
     ResizePipe* m_resize;
     Renderer& m_renderer;
-    bool m_input_ended = false;
     std::optional<SystemFailure> m_failure;
 
-    std::array<std::uint8_t, 4096> m_input{};
-    std::size_t m_input_size = 0;
-    std::int64_t m_last_input_ns = 0;
+    TerminalInput m_input;
     bool m_escape_pending = false;  // the input so far may be the start of a longer key
+    bool m_came = false;            // input or a resize came in the last pass
     // Characters A0h..FFh are ALT keys, as terminals that send ALT as an eighth bit mean them.
     InputDecoder m_decoder{{.eight_bit_meta = true, .utf8 = true}};
     std::int64_t m_escape_delay_ns = window_escape_delay_ms * ns_per_ms;
@@ -76,8 +77,12 @@ private:
     std::array<std::uint8_t, max_scan_codes> m_codes{};
     std::size_t m_codes_next = 0;
     std::size_t m_codes_end = 0;
-    std::int64_t m_next_tick_ns;
-    bool m_raising_ticks = false;  // the last check wanted ticks raised
+
+    EventLoop m_loop{"terminal input"};
+    MemberSource<TerminalEvents> m_input_source{*this, &TerminalEvents::watch_input, &TerminalEvents::take_input,
+                                                &TerminalEvents::escape_deadline};
+    MemberSource<TerminalEvents> m_resize_source{*this, &TerminalEvents::watch_resize, &TerminalEvents::resize};
+    TickTimer m_ticks;
 };
 
 }  // namespace host

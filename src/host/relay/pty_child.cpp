@@ -141,6 +141,17 @@ std::optional<SystemFailure> PtyChild::start(const char* program, const termios&
     return std::nullopt;
 }
 
+bool PtyChild::reap(bool wait) {
+    if (m_status >= 0 || m_pid < 0) return m_status >= 0;
+    int status = 0;
+    pid_t pid;
+    do {
+        pid = ::waitpid(m_pid, &status, wait ? 0 : WNOHANG);
+    } while (pid < 0 && errno == EINTR);
+    if (pid == m_pid) m_status = status;
+    return m_status >= 0;
+}
+
 void PtyChild::resize(TerminalSize size) const {
     winsize w = window_size(size);
     ::ioctl(m_master.get(), TIOCSWINSZ, &w);

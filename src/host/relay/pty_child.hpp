@@ -34,10 +34,17 @@ public:
     void resize(TerminalSize size) const;
     // Closes the master: the kernel hangs up the shell's terminal.
     void hang_up() { m_master = Fd(); }
+    // Takes the shell's exit status if it has ended (waits for it with `wait`);
+    // true once it has.
+    bool reap(bool wait = false);
+    bool ended() const { return m_status >= 0; }
+    // Its status as waitpid gives it, once ended.
+    int status() const { return m_status; }
 
 private:
     Fd m_master;
     pid_t m_pid = -1;
+    int m_status = -1;
     dev_t m_device = 0;
 };
 

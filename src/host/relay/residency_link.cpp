@@ -6,19 +6,14 @@
 #include <array>
 #include <string_view>
 
-#include "host/terminal/clipboard_sequence.hpp"
-#include "host/writer/cp437_glyphs.hpp"
 #include "host/fd.hpp"
 #include "host/relay/resident_relay.hpp"
 #include "host/socket/terminal_socket.hpp"
+#include "host/terminal/clipboard_sequence.hpp"
+#include "host/writer/cp437_glyphs.hpp"
+#include "pc/dos_calls.hpp"
 
 namespace host {
-
-namespace {
-constexpr std::uint8_t multiplex_interrupt = 0x2F;
-constexpr std::uint8_t dos_interrupt = 0x21;
-constexpr std::uint8_t dos_free_block = 0x49;
-}  // namespace
 
 void ResidencyLink::video_output(pc::Registers&) {
     if (m_relay) m_relay->deliver_output();
@@ -30,7 +25,7 @@ bool ResidencyLink::store_keystroke(const pc::Keystroke& keystroke) {
 
 void ResidencyLink::multiplex(pc::Registers& regs) {
     if (m_relay) return;
-    if (std::optional<pc::Registers> answer = ask_resident_copy(multiplex_interrupt, regs)) regs = *answer;
+    if (std::optional<pc::Registers> answer = ask_resident_copy(pc::multiplex_interrupt, regs)) regs = *answer;
 }
 
 // In a relay the sequence waits its turn behind the program's output; in a
@@ -69,10 +64,10 @@ void ResidencyLink::attach(ResidentRelay* relay) {
 void ResidencyLink::free_block(std::uint16_t segment) {
     if (m_relay) return;
     pc::Registers regs;
-    regs.set_ah(dos_free_block);
+    regs.set_ah(pc::dos_free_block);
     regs.es = segment;
     // As on DOS, the result of a free is not looked at.
-    (void)ask_resident_copy(dos_interrupt, regs);
+    (void)ask_resident_copy(pc::dos_interrupt, regs);
 }
 
 }  // namespace host

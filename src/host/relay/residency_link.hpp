@@ -29,8 +29,10 @@ public:
     // Terminal input the start-up read and raised no key from (what came after the
     // key that ended the installed window): the relay takes it first.
     void hand_over_input(std::span<const std::uint8_t> bytes) { m_handed_over = bytes; }
-    // From now on this process is the resident copy, relaying through `relay`.
+    // From now on this process is the resident copy, relaying through `relay`,
+    // until detach() (the relay has ended).
     void attach(ResidentRelay* relay);
+    void detach() { m_relay = nullptr; }
 
 private:
     int m_output_fd;

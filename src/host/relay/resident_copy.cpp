@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
 
 #include "host/relay/pty_child.hpp"
@@ -18,6 +19,21 @@ namespace host {
 namespace {
 
 void redraw_popup(void* popup) { static_cast<PopupScreen*>(popup)->invalidate(); }
+
+// The program's screen, the window over it and the relay: large (the model's
+// cells, the window's drawing, the relay's queues), so made once, on the heap.
+struct RelayParts {
+    RelayParts(TerminalSize size, const TerminalCapabilities& caps, ResizePipe& resize, SignalPipe& signals,
+               PtyChild& child)
+        : model({size.columns, size.rows}, caps.eight_bit_text ? vt::Encoding::EightBit : vt::Encoding::Utf8,
+                caps.tmux ? vt::tmux_dialect : vt::Dialect{}),
+          popup(caps.colour, caps.glyphs),
+          relay(STDIN_FILENO, STDOUT_FILENO, resize, signals, child, model, popup) {}
+
+    vt::ScreenModel model;
+    PopupScreen popup;
+    ResidentRelay relay;
+};
 
 }  // namespace
 
@@ -61,21 +77,22 @@ int run_resident_copy(TerminalMode& mode, ResizePipe& resize, pc::Machine& machi
         report_failure(*f);
         return 1;
     }
-    // Large: the relay's queues and the pop-up's drawing.
-    static vt::ScreenModel model({size->columns, size->rows},
-                                 caps.eight_bit_text ? vt::Encoding::EightBit : vt::Encoding::Utf8,
-                                 caps.tmux ? vt::tmux_dialect : vt::Dialect{});
-    static PopupScreen popup(caps.colour, caps.glyphs);
-    static ResidentRelay relay(STDIN_FILENO, STDOUT_FILENO, resize, signals, child, model, popup);
-    for (PrinterDestination& printer : printers) printer.watch_terminal(STDOUT_FILENO, redraw_popup, &popup);
+    auto parts = std::make_unique<RelayParts>(*size, caps, resize, signals, child);
+    ResidentRelay& relay = parts->relay;
+    for (PrinterDestination& printer : printers) printer.watch_terminal(STDOUT_FILENO, redraw_popup, &parts->popup);
     relay.set_socket(&socket);
     relay.set_escape_delays(escape_delays_from(std::getenv("ESCDELAY")));
     relay.set_input_utf8(caps.utf8);
     link.attach(&relay);
+    pc::EventSource& start_up_events = machine.events();
     machine.set_events(relay);
     int status = relay.run(machine);
+    // Nothing keeps the relay's parts once it has ended.
+    machine.set_events(start_up_events);
+    link.detach();
+    for (PrinterDestination& printer : printers) printer.watch_terminal(STDOUT_FILENO, nullptr, nullptr);
     socket.close();
-    TerminalMode::set_program_on_alternate_screen(model.alternate_screen());
+    TerminalMode::set_program_on_alternate_screen(parts->model.alternate_screen());
     std::optional<SystemFailure> restore_failure = mode.restore();
     if (relay.failure()) {
         report_failure(*relay.failure());

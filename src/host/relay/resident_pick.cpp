@@ -48,18 +48,15 @@ char letter_of(const DecodedKey& key) {
 
 bool ResidentRelay::next_pick_piece(DecodedKey& piece, int& wait_ms) {
     wait_ms = -1;
-    while (m_input_size > 0) {
+    while (!m_input.empty()) {
         // As process_input() reads: a lone ESC, or the start of a sequence, once the
         // time-out has passed and no further byte is waiting.
-        const bool idle = now_ns() - m_last_input_ns >= escape_timeout_ns();
-        if (idle && input_waiting()) {
-            read_terminal();
-            continue;
-        }
+        const bool idle = m_input.quiet_for(escape_timeout_ns());
+        if (idle && m_input.read_if_waiting()) continue;
         m_decoder.set_options({.eight_bit_meta = true, .utf8 = m_input_utf8});
-        piece = m_decoder.next({m_input.data(), m_input_size}, idle);
+        piece = m_decoder.next(m_input.bytes(), idle);
         if (piece.result != DecodeResult::NeedMore) return true;
-        wait_ms = ms_until(m_last_input_ns + escape_timeout_ns());
+        wait_ms = ms_until(m_input.last_input_ns() + escape_timeout_ns());
         return false;
     }
     return false;
@@ -87,21 +84,20 @@ bool ResidentRelay::pick_number(pc::Machine& pc, const pc::NumberPick& pick, pc:
     HintResult result{HintMatch::Partial};
     // A resize, a stop or the end of the relay draws the window again or closes it:
     // the hints are gone, and so is the pick.
-    while (result.match == HintMatch::Partial && !m_terminal_gone && !m_failure && !m_ending_signal &&
-           m_model.size() == size && m_popup.active()) {
+    while (result.match == HintMatch::Partial && !stopping() && m_model.size() == size && m_popup.active()) {
         DecodedKey piece;
         int wait_ms = -1;
         if (!next_pick_piece(piece, wait_ms)) {
             serve(pc, false, wait_ms);
             continue;
         }
-        const std::span<const std::uint8_t> bytes{m_input.data(), piece.byte_count};
+        const std::span<const std::uint8_t> bytes = m_input.bytes().first(piece.byte_count);
         if (piece.kind == InputKind::Report) {
             // A terminal's reply waits for the program, as while the window is open.
             if (m_held_input.room() < bytes.size()) break;
             m_held_input.push(bytes);
         }
-        take_input(piece.byte_count);
+        m_input.take(piece.byte_count);
         if (piece.kind == InputKind::Report || piece.kind == InputKind::Other) continue;  // a key's release among them
         // Any other key, a click, text or a paste is no hint: the pick ends, and
         // what follows a paste's start is the window's paste.

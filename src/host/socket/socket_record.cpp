@@ -42,7 +42,7 @@ std::optional<SocketCall> decode_call(const CallRecord& record) {
     if (record[version_at] != version) return std::nullopt;
     SocketCall call;
     call.interrupt = record[interrupt_at];
-    if (call.interrupt != multiplex_interrupt && call.interrupt != dos_interrupt) return std::nullopt;
+    if (call.interrupt != pc::multiplex_interrupt && call.interrupt != pc::dos_interrupt) return std::nullopt;
     std::size_t at = registers_at;
     for (auto reg : register_order) {
         call.regs.*reg = static_cast<std::uint16_t>(record[at] | (record[at + 1] << 8));

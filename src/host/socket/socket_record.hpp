@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "pc/dos_calls.hpp"
 #include "pc/registers.hpp"
 
 namespace host {
-
-inline constexpr std::uint8_t multiplex_interrupt = 0x2F;
-inline constexpr std::uint8_t dos_interrupt = 0x21;
 
 // "TPop", version 1, the interrupt, ax bx cx dx si di ds es, the zero flag.
 inline constexpr std::size_t call_record_size = 4 + 1 + 1 + 8 * 2 + 1;

@@ -4,12 +4,12 @@
 #include "host/terminal/control_string.hpp"
 
 #include "host/terminal/key_press.hpp"
+#include "vt/control_bytes.hpp"
 
 namespace host {
 
 namespace {
 
-constexpr std::uint8_t bel = 0x07;
 constexpr std::uint8_t st_final = '\\';  // ST is ESC and this
 
 DecodedKey report(std::size_t count) { return piece(DecodeResult::NotAKey, InputKind::Report, count); }
@@ -23,7 +23,7 @@ DecodedKey end_of_string(DecoderState& state, std::size_t count) {
 DecodedKey string_piece(DecoderState& state, std::span<const std::uint8_t> input, std::size_t start,
                         bool input_idle) {
     for (std::size_t i = start; i < input.size(); ++i) {
-        if (input[i] == bel && state.bel_ends) return end_of_string(state, i + 1);
+        if (input[i] == vt::bel && state.bel_ends) return end_of_string(state, i + 1);
         if (input[i] != esc) continue;
         if (i + 1 < input.size()) {
             if (input[i + 1] == st_final) return end_of_string(state, i + 2);

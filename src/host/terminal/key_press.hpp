@@ -7,10 +7,11 @@
 #include <span>
 
 #include "host/terminal/key_decoder.hpp"
+#include "vt/control_bytes.hpp"
 
 namespace host {
 
-inline constexpr std::uint8_t esc = 0x1B;
+using vt::esc;
 
 // One key with the modifiers held around it.
 struct Press {
