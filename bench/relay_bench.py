@@ -9,6 +9,8 @@ the peer runs as the program of the slave. Every peer runs the same
   script    script -q -c WRAPPER /dev/null
   tmux      tmux on a socket of its own, no status line, running the shell
   tallypop  tallypop /R /Q with SHELL=WRAPPER
+  before    with --baseline PATH: the tallypop at PATH (the build before a change),
+            run as tallypop is, so that a change shows against it in the same run
 
 For each terminal size (80x24, 200x60 and 400x120: the master's size, set before the
 peers start) the four are started afresh, and it measures:
@@ -52,7 +54,7 @@ started again for the next workload.
 Usage:
   python3 bench/relay_bench.py [--tallypop build/tallypop] [--sizes 80x24,200x60,400x120]
       [--workloads mixed,editor,random,g++,grep,ls,git-log,diff] [--runs 5] [--scale 1]
-      [--keys 300] [--time-limit 600]
+      [--keys 300] [--time-limit 600] [--baseline OLD-BUILD/tallypop]
 
 --scale multiplies every workload's size (0.25 for a quick look). To profile one row:
   python3 bench/relay_bench.py --sizes 80x24 --workloads grep --runs 1 --keys 20
@@ -79,7 +81,8 @@ import time
 sys.dont_write_bytecode = True  # no __pycache__ left in the tree by the import below
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import relay_workloads  # noqa: E402  the files that are cat'ed
-from relay_report import Idle, Row, got_all_output, intact, percentile, report, size_name  # noqa: E402,F401
+from relay_report import (BASELINE, Idle, Row, got_all_output, intact, percentile, report,  # noqa: E402,F401
+                          size_name)
 
 ROWS, COLS = 24, 80  # the size that the other benchmarks, which import this one, use
 SIZES = "80x24,200x60,400x120"
@@ -599,7 +602,7 @@ def cat_in_turn(sessions, made, runs, deadline, rows, expected, capture, stopped
 
 # --- the run -------------------------------------------------------------------------
 
-def peers(work, tallypop, size):
+def peers(work, tallypop, size, baseline=None):
     # Every peer runs the same bash through this wrapper. It sets the prompt itself:
     # a non-interactive bash (script's and tmux's `$SHELL -c`) drops PS1 from the
     # environment it passes on.
@@ -621,7 +624,7 @@ def peers(work, tallypop, size):
         Peer("tmux", ["tmux", "-L", socket, "-f", tmux_conf, "new-session", wrapper], base,
              tmux_socket=socket),
         Peer("tallypop", [tallypop, "/R", "/Q"], dict(base, SHELL=wrapper)),
-    ]
+    ] + ([Peer(BASELINE, [baseline, "/R", "/Q"], dict(base, SHELL=wrapper))] if baseline else [])
 
 
 def parse_sizes(text):
@@ -646,7 +649,8 @@ def one_size(size, work, args, files, workloads, deadline, state, with_echo, ech
     rows, cols = size
     sessions = []
     try:
-        for peer in peers(work, os.path.abspath(args.tallypop), size):
+        baseline = os.path.abspath(args.baseline) if args.baseline else None
+        for peer in peers(work, os.path.abspath(args.tallypop), size, baseline):
             if shutil.which(peer.argv[0], path=peer.env["PATH"]) is None:
                 notes.append(f"{peer.name}: {peer.argv[0]} not found")
                 continue
@@ -691,6 +695,7 @@ def main():
     parser.add_argument("--scale", type=float, default=1.0, help="multiplies every workload's size")
     parser.add_argument("--keys", type=int, default=300, help="keys typed for the echo latency")
     parser.add_argument("--time-limit", type=float, default=TOTAL_SECONDS, help="seconds for the whole run")
+    parser.add_argument("--baseline", help="a second tallypop, measured as one more peer (\"before\")")
     args = parser.parse_args()
     sizes = parse_sizes(args.sizes)
     chosen = args.workloads.split(",")

@@ -1,5 +1,7 @@
 """The report of bench/relay_bench.py: its tables and its goals, from the figures it
-took (a Row for each workload, size and peer; an Idle for each relay and size)."""
+took (a Row for each workload, size and peer; an Idle for each relay and size).
+With --baseline, a second tallypop ("before") has a column of its own in every
+table, and tallypop's figure over its own; the goals are tallypop's alone."""
 
 import dataclasses
 import math
@@ -7,6 +9,12 @@ import sys
 
 NAMES = ("direct", "script", "tmux", "tallypop")
 RELAYS = ("script", "tmux", "tallypop")
+BASELINE = "before"  # the peer of --baseline
+
+
+def names_in(figures):
+    """The peers to show: the four, and the baseline where it was measured."""
+    return NAMES + ((BASELINE,) if figures.get(BASELINE) else ())
 
 
 @dataclasses.dataclass
@@ -104,21 +112,25 @@ def goal(text, ok):
 def throughput_table(workloads, files, sizes, throughput):
     """The table of throughput; how many rows have a verdict and how many pass."""
     rows, passed, counted = [], 0, 0
+    with_baseline = any(BASELINE in row for row in throughput.values())
+    names = NAMES + ((BASELINE,) if with_baseline else ())
     for w in workloads:
         for size in sizes:
             row = throughput.get((w.name, size))
             if row is None:
                 continue
-            mbps = [row[n].mbps if n in row else None for n in NAMES]
+            mbps = [row[n].mbps if n in row else None for n in names]
             verdict = row_verdict(row)
             counted += verdict != "n/a"
             passed += verdict.startswith("PASS")
             made = files.made.get((w.name, size if w.per_size else None))
             rows.append((w.name, size_name(size), figure(made.size / (1 << 20) if made else None, ".1f"),
                          *(figure(x, ".1f") for x in mbps), figure(ratio(mbps[3], mbps[1]), ".2f"),
-                         figure(ratio(mbps[3], mbps[2]), ".2f"), verdict))
+                         figure(ratio(mbps[3], mbps[2]), ".2f"),
+                         *((figure(ratio(mbps[3], mbps[4]), ".2f"),) if with_baseline else ()), verdict))
     print("Throughput, MB/s of the file's bytes (best of the runs):")
-    table(("workload", "size", "MiB", *NAMES, "tp/script", "tp/tmux", "goal"), rows)
+    table(("workload", "size", "MiB", *names, "tp/script", "tp/tmux", *(("tp/before",) if with_baseline else ()),
+           "goal"), rows)
     for w in workloads:
         if w.skipped:
             print(f"{w.name}: skipped: {w.skipped}")
@@ -132,25 +144,28 @@ def throughput_table(workloads, files, sizes, throughput):
 
 
 def memory_table(sizes, idle):
+    relays = RELAYS + ((BASELINE,) if any(name == BASELINE for name, _ in idle) else ())
     rows = []
     for size in sizes:
-        script, tmux, tally = (idle.get((n, size), Idle()) for n in RELAYS)
+        script, tmux, *tallies = (idle.get((n, size), Idle()) for n in relays)
         rows.append((size_name(size), *(figure(x, "d") for x in (
-            script.uss_idle, script.uss_after, tmux.uss_idle, tmux.uss_after, tally.uss_idle, tally.uss_first,
-            tally.uss_after)), *(figure(f.wakeups, ".1f") for f in (script, tmux, tally))))
+            script.uss_idle, script.uss_after, tmux.uss_idle, tmux.uss_after,
+            *(y for t in tallies for y in (t.uss_idle, t.uss_first, t.uss_after)))),
+            *(figure(f.wakeups, ".1f") for f in (script, tmux, *tallies))))
     print("\nMemory of the relay process (USS, KiB: idle, after the first workload's cats, after all)"
           " and its wake-ups at an idle prompt:")
-    table(("size", "script idle", "after", "tmux idle", "after", "tallypop idle", "after 1st", "after",
-           *(f"{n} wake/s" for n in RELAYS)), rows)
+    table(("size", "script idle", "after", "tmux idle", "after",
+           *(h for n in relays[2:] for h in (f"{n} idle", "after 1st", "after")),
+           *(f"{n} wake/s" for n in relays)), rows)
     for size in sizes:
-        for name in RELAYS:
+        for name in relays:
             for note in idle.get((name, size), Idle()).notes:
                 print(f"{size_name(size)} {name}: {note}")
 
 
 def echo_table(size, echo):
     direct, rows = echo.get("direct", []), []
-    for name in NAMES:
+    for name in names_in(echo):
         (med, p99), (add_med, add_p99) = echo_stats(echo.get(name)), added(echo.get(name), direct)
         rows.append((name, figure(med, ".0f"), figure(p99, ".0f"), figure(add_med, ".0f"), figure(add_p99, ".0f")))
     print(f"\nKey echo at {size_name(size)}, microseconds:")
