@@ -33,7 +33,7 @@ std::string_view PopupScreen::show_hints(const pc::Machine& pc, const vt::Screen
         }
     }
     m_repeat_is_last = false;
-    end_drawing(model);
+    end_drawing(model, true);  // the program's output waits for the window
     m_repaint_all = true;
     return m_writer.frame();
 }

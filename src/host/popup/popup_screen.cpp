@@ -10,6 +10,7 @@
 
 #include "host/writer/cp437_glyphs.hpp"
 #include "host/writer/pen_sgr.hpp"
+#include "vt/char_width.hpp"
 
 namespace host {
 
@@ -54,15 +55,26 @@ int shown_columns(const vt::ScreenModel& model, int row) {
     return model.line(row).size == vt::LineSize::Single ? columns : std::max(columns / 2, 1);
 }
 
+// Whether writing the cell again leaves the program's last character as the one a
+// REP repeats (a mark written after it would be taken for it).
+bool shows_last_character(const vt::ScreenModel& model, const vt::Cell& cell) {
+    const char32_t written = cell.dec_graphics ? cell.source : cell.character;
+    return written == model.last_character() && cell.marks[0] == 0 && written != vt::erased;
+}
+
 }  // namespace
 
-// A terminal takes a double-width line's columns as its half's: a move by rows to
-// or from one is not sure, so it goes by position.
+// A terminal takes a double-width line's columns as its half's, and a line feed
+// onto one brings the cursor into that half: a move by rows to, from or across one
+// is not sure, so it goes by position.
 void PopupScreen::move_to(const vt::ScreenModel& model, int column, int row) {
     const int from = m_writer.cursor_row();
-    if (from >= 0 && from != row &&
-        (model.line(from).size != vt::LineSize::Single || model.line(row).size != vt::LineSize::Single)) {
-        m_writer.forget_cursor();
+    if (from >= 0 && from != row) {
+        for (int r = std::min(from, row); r <= std::max(from, row); ++r) {
+            if (model.line(r).size == vt::LineSize::Single) continue;
+            m_writer.forget_cursor();
+            break;
+        }
     }
     m_writer.move_to(column, row);
 }
@@ -86,6 +98,7 @@ void PopupScreen::project(pc::Machine& pc, const vt::ScreenModel& model) {
     m_drawn.reset();
     m_made_single.reset();
     m_active = true;
+    m_repeat_is_last = true;  // the terminal has had all the program's output
 }
 
 void PopupScreen::paint_cell(const vt::ScreenModel& model, int column, int row) {
@@ -137,7 +150,6 @@ void PopupScreen::begin_drawing(const vt::ScreenModel& model) {
     m_writer.assume_line_drawing(false);
     m_writer.assume_link(model.pen().link);
     m_repeat_column = m_repeat_row = -1;
-    m_repeat_is_last = true;  // nothing written yet: the terminal's last character is the program's
     m_writer.forget_cursor();
     m_writer.forget_rendition();
     m_writer.set_columns(model.size().columns);
@@ -150,31 +162,82 @@ void PopupScreen::begin_drawing(const vt::ScreenModel& model) {
         // shifts again.
         m_writer.move_absolute(0, 0);
         m_writer.append(" ");
+        m_repeat_is_last = false;
         m_writer.forget_cursor();
         m_writer.forget_rendition();
         paint_cell(model, 0, 0);
     }
 }
 
-// A REP repeats the last character the terminal was given: where the drawing
-// painted back a cell that shows the program's, that cell is painted again last.
-// No cell outside what the drawing changed is written for it.
+// A REP repeats the last character the terminal was given, which the window's
+// glyphs and the notice change (and the shell's output during a stop). The
+// program's output is held while a window is shown, so the drawing that leaves
+// none gives the terminal the program's last character again: it paints last a
+// cell that shows it, this drawing's own where it painted one.
 void PopupScreen::note_painted(const vt::ScreenModel& model, const vt::Cell& cell, int column, int row) {
-    const char32_t written = cell.dec_graphics ? cell.source : cell.character;
-    m_repeat_is_last = written == model.last_character() && cell.marks[0] == 0 && written != vt::erased;
+    m_repeat_is_last = shows_last_character(model, cell);
     if (!m_repeat_is_last) return;
     m_repeat_column = column;
     m_repeat_row = row;
 }
 
-void PopupScreen::put_back_last_character(const vt::ScreenModel& model) {
-    if (m_repeat_is_last || m_repeat_row < 0) return;
-    const vt::Cell cell = model.cell(m_repeat_column, m_repeat_row);
-    if (drawn(m_repeat_column, m_repeat_row) || (cell.width == 2 && drawn(m_repeat_column + 1, m_repeat_row))) return;
-    paint_cell(model, m_repeat_column, m_repeat_row);
+// Whether the cell can be painted whole: shown, and not under the window.
+bool PopupScreen::paintable(const vt::ScreenModel& model, int column, int row) const {
+    const vt::Cell cell = model.cell(column, row);
+    return column < shown_columns(model, row) && cell.width != 0 && !drawn(column, row) &&
+           !(cell.width == 2 && drawn(column + 1, row));
 }
 
-void PopupScreen::end_drawing(const vt::ScreenModel& model) {
+void PopupScreen::put_back_last_character(const vt::ScreenModel& model) {
+    if (m_repeat_is_last) return;
+    if (m_repeat_row >= 0 && paintable(model, m_repeat_column, m_repeat_row)) {
+        paint_cell(model, m_repeat_column, m_repeat_row);
+        return;
+    }
+    const vt::Size size = model.size();
+    for (int row = 0; row < size.rows; ++row) {
+        for (int column = 0; column < shown_columns(model, row); ++column) {
+            if (!shows_last_character(model, model.cell(column, row)) || !paintable(model, column, row)) continue;
+            paint_cell(model, column, row);
+            return;
+        }
+    }
+    write_last_character_on_erased_cell(model);
+}
+
+// Where no cell shows the program's last character any more: it is written on
+// an erased cell, which is erased again (as paint_cell() erases one), or on two
+// for a wide one.
+void PopupScreen::write_last_character_on_erased_cell(const vt::ScreenModel& model) {
+    const char32_t last = model.last_character();
+    if (last == vt::erased) return;
+    const int width = last >= 0x300 && vt::char_width(last) == 2 ? 2 : 1;
+    // (two erased alike, for a wide one: one ECH erases both)
+    const auto erased = [&](int column, int row) {
+        const vt::Cell cell = model.cell(column, row);
+        return cell.character == vt::erased && cell.width == 1 && !drawn(column, row) &&
+               cell.pen == model.cell(column + 1 - width, row).pen;
+    };
+    const vt::Size size = model.size();
+    for (int row = 0; row < size.rows; ++row) {
+        for (int column = 0; column + width <= shown_columns(model, row); ++column) {
+            if (!erased(column, row) || (width == 2 && !erased(column + 1, row))) continue;
+            vt::Cell written = model.cell(column, row);
+            written.character = last;
+            move_to(model, column, row);
+            m_writer.set_link(written.pen.link, model);
+            m_writer.set_pen(written.pen);
+            m_writer.model_character(model, written);
+            m_writer.forget_cursor();  // it may wait to wrap
+            move_to(model, column, row);
+            m_writer.append(width == 2 ? "\x1b[2X" : "\x1b[X");
+            m_repeat_is_last = true;
+            return;
+        }
+    }
+}
+
+void PopupScreen::end_drawing(const vt::ScreenModel& model, bool window_shown) {
     const vt::Cursor cursor = model.cursor();
     const vt::Modes& modes = model.modes();
     const vt::Charsets& sets = model.charsets();
@@ -188,7 +251,7 @@ void PopupScreen::end_drawing(const vt::ScreenModel& model) {
                           !drawn(last_column - 1, cursor.row);
     if (put_wait) {
         paint_cell(model, last_column, cursor.row);
-    } else {
+    } else if (!window_shown) {
         put_back_last_character(model);
     }
     m_writer.set_link(model.pen().link, model);
@@ -319,7 +382,7 @@ bool PopupScreen::render_too_small(const pc::Machine& pc, const vt::ScreenModel&
         m_writer.append("\x1b[?2004l");
         m_paste_marked = false;
     }
-    end_drawing(model);
+    end_drawing(model, open);
     m_notice_shown = open;
     m_repaint_all = false;
     if (!open) m_active = false;
@@ -398,7 +461,9 @@ std::string_view PopupScreen::render(const pc::Machine& pc, const vt::ScreenMode
         m_writer.append(window_left ? "\x1b[?2004h" : "\x1b[?2004l");
         m_paste_marked = window_left;
     }
-    if (drawing) end_drawing(model);
+    // The drawing that leaves no window also gives back the program's last character.
+    if (!drawing && !window_left && !m_repeat_is_last) begin_drawing(model), drawing = true;
+    if (drawing) end_drawing(model, window_left);
     m_repaint_all = false;
     if (!window_left) m_active = false;  // the program's screen is whole again
     return m_writer.frame();
@@ -430,6 +495,7 @@ std::string_view PopupScreen::redraw_after_stop(pc::Machine& pc, const vt::Scree
     // differs from it: the drawing is the program's screen alone, after which no
     // projection is in force.
     if (!m_active) project(pc, model);
+    m_repeat_is_last = false;  // the shell's output came after the program's
     m_repaint_all = true;
     render(pc, model);  // the frame the input modes follow
     append_input_modes(model);

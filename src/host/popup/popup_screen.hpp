@@ -83,11 +83,14 @@ private:
     void repaint_line(const vt::ScreenModel& model, int row);
     bool rewrap_line(const vt::ScreenModel& model, int row);
     void make_line_single(const vt::ScreenModel& model, int row);
+    bool paintable(const vt::ScreenModel& model, int column, int row) const;
     void put_back_last_character(const vt::ScreenModel& model);
+    void write_last_character_on_erased_cell(const vt::ScreenModel& model);
     void note_painted(const vt::ScreenModel& model, const vt::Cell& cell, int column, int row);
     void begin_drawing(const vt::ScreenModel& model);
     void append_input_modes(const vt::ScreenModel& model);
-    void end_drawing(const vt::ScreenModel& model);
+    // `window_shown`: a window or notice stays on the terminal after this drawing.
+    void end_drawing(const vt::ScreenModel& model, bool window_shown);
 
     ColourMode m_mode;
     GlyphSet m_glyphs;
@@ -101,11 +104,11 @@ private:
     std::bitset<rows * columns> m_drawn;  // showing text memory, not the program's cell
     std::bitset<rows> m_made_single;      // double-width lines shown single under the window
     bool m_paste_marked = false;          // bracketed paste turned on for the window
-    // The last cell painted that shows the character a REP repeats, and whether
-    // it was the last character the drawing wrote.
+    // The last cell this drawing painted that shows the character a REP repeats,
+    // and whether the terminal's last character is the program's.
     int m_repeat_column = -1;
     int m_repeat_row = -1;
-    bool m_repeat_is_last = false;
+    bool m_repeat_is_last = true;
     std::array<char, capacity> m_out;
     TerminalWriter m_writer{m_out};
 };
