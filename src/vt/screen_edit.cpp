@@ -303,9 +303,11 @@ void ScreenModel::print(char32_t c) {
     }
 }
 
-// A run of printable ASCII in a set that shows it as it is, outside insert mode:
-// the common case, written a line's piece at a time.
-void ScreenModel::print_ascii(const std::uint8_t* text, std::size_t count) {
+// A run of narrow characters (printable ASCII as bytes, or decoded) in a set that
+// shows them as they are, outside insert mode: the common case, written a line's
+// piece at a time.
+template <typename Char>
+void ScreenModel::print_run(const Char* text, std::size_t count) {
     if (count == 0) return;
     while (count > 0) {
         if (m_cursor.pending_wrap) {
@@ -333,7 +335,7 @@ void ScreenModel::print_ascii(const std::uint8_t* text, std::size_t count) {
         // whole would be stored narrow and loaded wide, which stalls.
         for (int i = 0; i < n; ++i) {
             Cell& written = cells[column + i];
-            written.character = text[i];
+            written.character = static_cast<char32_t>(text[i]);
             written.marks = {};
             written.width = 1;
             written.dec_graphics = false;
@@ -342,7 +344,7 @@ void ScreenModel::print_ascii(const std::uint8_t* text, std::size_t count) {
         }
         text += n;
         count -= static_cast<std::size_t>(n);
-        m_last_character = text[-1];
+        m_last_character = static_cast<char32_t>(text[-1]);
         if (after >= end) {
             m_cursor.column = end - 1;
             m_cursor.pending_wrap = true;  // without autowrap it only marks the last column taken
@@ -352,5 +354,8 @@ void ScreenModel::print_ascii(const std::uint8_t* text, std::size_t count) {
     }
     if (!m_modes.autowrap) m_cursor.pending_wrap = false;
 }
+
+template void ScreenModel::print_run(const std::uint8_t*, std::size_t);
+template void ScreenModel::print_run(const char32_t*, std::size_t);
 
 }  // namespace vt

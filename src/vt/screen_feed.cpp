@@ -1,9 +1,10 @@
-// The parser's loop: each byte by the state it comes in, with printable ASCII at
-// the ground state taken a run at a time. A piece of the stream that ends inside
+// The parser's loop: each byte by the state it comes in, with text at the ground
+// state taken a run at a time. A piece of the stream that ends inside
 // a sequence keeps that sequence's bytes as the pending prefix.
 #include <algorithm>
 
 #include "vt/screen_model.hpp"
+#include "vt/utf8_bytes.hpp"
 
 namespace vt {
 
@@ -14,27 +15,7 @@ constexpr std::uint8_t can = 0x18;
 constexpr std::uint8_t sub = 0x1A;
 constexpr std::uint8_t bel = 0x07;
 constexpr std::uint8_t del = 0x7F;
-constexpr char32_t replacement = 0xFFFD;
-
 constexpr bool printable_ascii(std::uint8_t b) { return b >= 0x20 && b < 0x7F; }
-
-// A UTF-8 lead byte's count of continuation bytes; -1 for a byte no character starts with.
-constexpr int continuations(std::uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 1;
-    if (lead >= 0xE0 && lead <= 0xEF) return 2;
-    if (lead >= 0xF0 && lead <= 0xF4) return 3;
-    return -1;
-}
-
-// Whether b may follow `lead` as its first continuation: overlong forms,
-// surrogates and code points past U+10FFFF are cut at their second byte.
-constexpr bool first_continuation_allowed(std::uint8_t lead, std::uint8_t b) {
-    if (lead == 0xE0) return b >= 0xA0 && b <= 0xBF;
-    if (lead == 0xED) return b >= 0x80 && b <= 0x9F;
-    if (lead == 0xF0) return b >= 0x90 && b <= 0xBF;
-    if (lead == 0xF4) return b >= 0x80 && b <= 0x8F;
-    return b >= 0x80 && b <= 0xBF;
-}
 
 void start_sequence(Parser& p) {
     p.sequence.private_marker = 0;
@@ -81,6 +62,27 @@ constexpr bool parameter_character(std::uint8_t b) { return (b >= '0' && b <= '9
 
 }  // namespace
 
+// A whole control sequence at data[i] (ESC [, a private marker, parameters, one
+// intermediate, the final byte), the common case, read and dispatched in one go
+// as the machine would: where it ends, or i where the machine must take it (a
+// control or any other byte inside, a malformed one, one the piece ends inside).
+std::size_t ScreenModel::whole_control_sequence(const std::uint8_t* data, std::size_t i, std::size_t size) {
+    std::size_t k = i + 2;
+    if (k >= size || data[i + 1] != '[') return i;
+    Parser& p = m_parser;
+    start_sequence(p);
+    if (data[k] >= 0x3C && data[k] <= 0x3F) p.sequence.private_marker = data[k++];
+    while (k < size && parameter_character(data[k])) parameter_byte(p, data[k++]);
+    if (k < size && data[k] >= 0x20 && data[k] <= 0x2F) {
+        p.sequence.intermediate = data[k++];
+        p.sequence.intermediate_count = 1;
+    }
+    if (k >= size || data[k] < 0x40 || data[k] > 0x7E) return i;
+    p.sequence.final_byte = data[k];
+    csi_dispatch(p.sequence);
+    return k + 1;
+}
+
 void Parser::keep(std::span<const std::uint8_t> bytes) {
     const std::size_t room = max_prefix - prefix_size;
     if (bytes.size() > room) prefix_whole = false;
@@ -117,20 +119,34 @@ void ScreenModel::feed(std::span<const std::uint8_t> bytes) {
         const std::uint8_t b = data[i];
         switch (p.state) {
         case ParserState::Ground: {
+            const Charsets& cs = m_charsets;
+            const bool plain = cs.designations[cs.gl] == 'B' && cs.single_shift == 0 && !m_modes.insert;
             if (printable_ascii(b)) {
                 std::size_t end = i + 1;
                 while (end < size && printable_ascii(data[end])) ++end;
-                const Charsets& cs = m_charsets;
-                const std::uint8_t set = cs.designations[cs.gl];
-                if (set == 'B' && cs.single_shift == 0 && !m_modes.insert) {
-                    print_ascii(data + i, end - i);
-                } else {
+                if (!plain) {
                     for (std::size_t k = i; k < end; ++k) print(data[k]);
+                } else if (end == size || data[end] < 0x7F) {
+                    print_run(data + i, end - i);  // text up to a control or ESC, as programs write it
+                } else {
+                    end = feed_text(data, i, size);  // text and other characters mixed
                 }
                 i = end;
                 continue;
             }
+            if (b >= 0x80 && plain) {
+                const std::size_t end = feed_text(data, i, size);
+                if (end > i) {
+                    i = end;
+                    continue;
+                }
+            }
             if (b == esc) {
+                const std::size_t end = whole_control_sequence(data, i, size);
+                if (end > i) {
+                    i = end;
+                    continue;
+                }
                 begin_sequence(ParserState::Escape, i);
             } else if (b < 0x20) {
                 execute(b);
@@ -153,7 +169,7 @@ void ScreenModel::feed(std::span<const std::uint8_t> bytes) {
         }
         case ParserState::Utf8: {
             const int taken = continuations(p.utf8_lead) - p.utf8_left;
-            const bool allowed = taken == 0 ? first_continuation_allowed(p.utf8_lead, b) : (b & 0xC0) == 0x80;
+            const bool allowed = taken == 0 ? first_continuation_allowed(p.utf8_lead, b) : is_continuation(b);
             if (!allowed) {
                 // The broken character shows as one replacement; the byte starts afresh.
                 p.state = ParserState::Ground;

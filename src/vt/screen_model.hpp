@@ -167,7 +167,10 @@ private:
     void apply_sgr(const Parameters& p);
     // The screen's operations (screen_edit.cpp).
     void print(char32_t c);
-    void print_ascii(const std::uint8_t* text, std::size_t count);
+    template <typename Char>
+    void print_run(const Char* text, std::size_t count);  // narrow characters, outside insert mode
+    std::size_t feed_text(const std::uint8_t* data, std::size_t i, std::size_t size);  // ground_text.cpp
+    std::size_t whole_control_sequence(const std::uint8_t* data, std::size_t i, std::size_t size);
     void wrap_line();
     void line_feed();
     void reverse_index();

@@ -931,6 +931,12 @@ const char* const split_inputs[] = {
     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\xcc\x81" "b\x1b[1;1H\x1b#6\x1b#8",
     "\x1b[31\x18x\x1b]0;a\x1a" "b\x1b[1;2\x1b[4mc\x1b_x\x07y\x1b\\d\x1b",
     "\x1b[42m\x1bNq=\x1b[@",
+    // Text with invalid bytes, controls that change nothing, narrow, C1, wide,
+    // joining and broken characters among it; then the same past a row's end.
+    "a\x01" "b\x80" "c\xc3\xa9" "d\xc2\x85" "e\x7f\xe2\x94\x80" "f\xe6\xbc\xa2g\xe2\x80\x8dh\xcc\x81\xe0\x80i\xf0\x9f\x98\x80j\xed\xa0k\x00",
+    "\x1b[?7l\x1b[75G\xc3\xa9\xc3\xa9\x80\x80\xc3\xa9xyz\xe6\xbc\xa2\x80\x1b[?7h\x1b[2;78H\x80\xc3\xa9\x81\x82\xc4\x80z",
+    // Control sequences with a private marker, intermediates, a control inside, malformed.
+    "\x1b[>4;1m\x1b[1 q\x1b[2$pX\x1b[1;2\"pY\x1b[3\x08;4HZ\x1b[?1;<5hW\x1b[ 1;2mV\x1b[?25;1049h\x1b[12;5H@\x1b[?1049l",
 };
 
 TEST(ScreenModelSplits, AnySplitLeavesTheSameScreen) {
