@@ -69,8 +69,7 @@ picks_from_a_table() {
     e2e_wait_for table "Entry Line : 31"
     e2e_send table Escape
     e2e_wait_gone table "CALCULATOR"
-    sleep 0.1
-    e2e_expect_eq "$(e2e_screen_escapes table)" "$before" "the screen after the pop-up" table
+    e2e_wait_equal table "$E2E_TIMEOUT_MS" "the screen after the pop-up" "$before" e2e_screen_escapes table
 }
 
 e2e_run picks_from_a_table

@@ -143,6 +143,65 @@ e2e_wait_exit() {
     e2e_fail "the program did not end within ${timeout_ms} ms" "$session"
 }
 
+# e2e_wait_until SESSION TIMEOUT_MS WHAT COMMAND...: runs COMMAND every 50 ms until it
+# succeeds; fails with WHAT after TIMEOUT_MS.
+e2e_wait_until() {
+    local session=$1 timeout_ms=$2 what=$3
+    shift 3
+    local deadline=$(( $(e2e_now_ms) + timeout_ms ))
+    until "$@"; do
+        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "$what (waited ${timeout_ms} ms)" "$session"
+        sleep 0.05
+    done
+}
+
+# e2e_wait_equal SESSION TIMEOUT_MS WHAT EXPECTED COMMAND...: waits until COMMAND prints
+# EXPECTED, so that a check does not read a redraw half done; fails with what it
+# printed last after TIMEOUT_MS.
+e2e_wait_equal() {
+    local session=$1 timeout_ms=$2 what=$3 expected=$4 shown
+    shift 4
+    local deadline=$(( $(e2e_now_ms) + timeout_ms ))
+    while :; do
+        shown=$("$@")
+        [ "$shown" == "$expected" ] && return 0
+        [ "$(e2e_now_ms)" -lt "$deadline" ] || break
+        sleep 0.05
+    done
+    e2e_fail "$what: expected [$expected], got [$shown]" "$session"
+}
+
+# Waits until no part of the calculator's window is on the screen: neither its title
+# nor its frame; fails after 3 s.
+e2e_wait_window_gone() {
+    e2e_wait_until "$1" 3000 "the window is left on the screen" e2e_shows_no_window "$1"
+}
+e2e_shows_no_window() { ! e2e_screen "$1" | grep -qE 'CALCULATOR|[█▀▄]'; }
+
+# The resident copy's process in SESSION: the child of the pane's shell.
+e2e_copy_pid() {
+    pgrep -x -P "$(e2e_tmux display -p -t "$1" '#{pane_pid}')" tallypop || e2e_fail "no resident copy" "$1"
+}
+
+# The shell the copy in SESSION runs, and the terminal the copy gives it.
+e2e_copy_shell_pid() {
+    local copy
+    copy=$(e2e_copy_pid "$1") || exit 1
+    pgrep -P "$copy" || e2e_fail "no shell under the copy" "$1"
+}
+e2e_copy_shell_tty() {
+    local shell
+    shell=$(e2e_copy_shell_pid "$1") || exit 1
+    readlink "/proc/$shell/fd/0" || e2e_fail "no terminal for the shell under the copy" "$1"
+}
+
+# e2e_wait_command SESSION NAME: waits until the shell under the copy runs NAME.
+e2e_wait_command() {
+    local shell
+    shell=$(e2e_copy_shell_pid "$1") || exit 1
+    e2e_wait_until "$1" "$E2E_TIMEOUT_MS" "the shell did not start $2" pgrep -x -P "$shell" "$2" >/dev/null
+}
+
 # e2e_expect_eq ACTUAL EXPECTED WHAT [SESSION]
 e2e_expect_eq() {
     [ "$1" == "$2" ] && return 0
@@ -237,14 +296,8 @@ e2e_pad() {
 # with what is there after TIMEOUT_MS.
 e2e_wait_text_at() {
     local session=$1 column=$2 row=$3 text=$4 timeout_ms=${5:-$E2E_TIMEOUT_MS}
-    local deadline=$(( $(e2e_now_ms) + timeout_ms )) shown
-    while :; do
-        shown=$(e2e_text_at "$session" "$column" "$row" "${#text}")
-        [ "$shown" == "$text" ] && return 0
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || break
-        sleep 0.05
-    done
-    e2e_fail "row $row from column $column: expected [$text], got [$shown]" "$session"
+    e2e_wait_equal "$session" "$timeout_ms" "row $row from column $column" "$text" \
+        e2e_text_at "$session" "$column" "$row" "${#text}"
 }
 
 # e2e_expect_restored SESSION [CODE]: waits for the program to end with CODE (0 unless

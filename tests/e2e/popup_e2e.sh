@@ -26,9 +26,15 @@ expect_popup_leaves_no_trace() {
     [ -n "$keys" ] && e2e_send "$session" -l "$keys"
     e2e_send "$session" Escape
     e2e_wait_gone "$session" "CALCULATOR"
-    sleep 0.1
-    e2e_expect_eq "$(e2e_screen_escapes "$session")" "$before" "the screen after the pop-up" "$session"
-    e2e_expect_eq "$(cursor_of "$session")" "$cursor" "the cursor after the pop-up" "$session"
+    e2e_wait_equal "$session" "$E2E_TIMEOUT_MS" "the screen after the pop-up" "$before" e2e_screen_escapes "$session"
+    e2e_wait_equal "$session" "$E2E_TIMEOUT_MS" "the cursor after the pop-up" "$cursor" cursor_of "$session"
+}
+
+# Waits until the copy has passed the terminal's size on to its shell: "ROWS COLUMNS".
+wait_shell_size() {
+    local tty
+    tty=$(e2e_copy_shell_tty "$1") || exit 1
+    e2e_wait_equal "$1" "$E2E_TIMEOUT_MS" "the size of the shell's terminal" "$2" stty -F "$tty" size
 }
 
 over_a_shell_less_and_vim() {
@@ -82,11 +88,23 @@ output_waits_for_the_window() {
     start_copy loop
     # Everything the terminal receives from the copy, as it arrives.
     e2e_tmux pipe-pane -t loop -o "cat > $(printf '%q' "$E2E_DIR/loop.out")"
-    e2e_send loop -l 'sleep 0.5; for i in $(seq 1 400); do echo "n=$i"; done; echo finished-$((40+2))'
+    # The loop writes once the window is open, and marks when it has written all.
+    local go done
+    go=$(printf '%q' "$E2E_DIR/loop.go")
+    done=$(printf '%q' "$E2E_DIR/loop.done")
+    e2e_send loop -l "until [ -e $go ]; do sleep 0.05; done; for i in \$(seq 1 400); do echo \"n=\$i\"; done; echo finished-\$((40+2)); : > $done"
     e2e_send loop Enter
     e2e_send loop M-1
     e2e_wait_for loop "PROGRAMMERS' CALCULATOR"
-    sleep 1.2
+    : > "$E2E_DIR/loop.go"
+    e2e_wait_until loop "$E2E_TIMEOUT_MS" "the loop did not write its output" test -e "$E2E_DIR/loop.done"
+    e2e_screen loop | grep -q "finished-42" && e2e_fail "output came while the window was open" loop
+    # Two keys drawn in the window, each after the copy read the next: output it
+    # had let through before them would be on the screen by now.
+    e2e_send loop -l 1
+    e2e_wait_for loop "Entry Line : 1"
+    e2e_send loop -l 2
+    e2e_wait_for loop "Entry Line : 12"
     e2e_screen loop | grep -q "finished-42" && e2e_fail "output came while the window was open" loop
     e2e_send loop Escape
     e2e_wait_for loop "finished-42"
@@ -108,15 +126,14 @@ after_a_resize() {
     local before
     before=$(e2e_screen resized)
     e2e_tmux resize-window -t resized -x 70 -y 24
-    sleep 0.3
+    wait_shell_size resized "24 70"
     e2e_tmux resize-window -t resized -x 80 -y 24
-    sleep 0.3
-    e2e_expect_eq "$(e2e_screen resized)" "$before" "the screen after the resize" resized
+    wait_shell_size resized "24 80"
+    e2e_wait_equal resized "$E2E_TIMEOUT_MS" "the screen after the resize" "$before" e2e_screen resized
     e2e_send resized M-1
     e2e_wait_for resized "CALCULATOR"
     e2e_send resized Escape
-    e2e_wait_gone resized "CALCULATOR"
-    sleep 0.1
+    e2e_wait_window_gone resized
     e2e_expect_eq "$(e2e_screen resized | head -5)" "$(printf '%s\n' "$before" | head -5)" "the lines above the window" resized
     e2e_expect_eq "$(e2e_screen resized | grep -c edge)" "5" "the lines with their ends" resized
     expect_popup_leaves_no_trace resized ""

@@ -13,13 +13,6 @@ start_copy() {
     e2e_wait_for "$1" "shell>"
 }
 
-# The copy's process: the child of the pane's shell.
-relay_pid() {
-    local pid
-    pid=$(pgrep -x -P "$(e2e_tmux display -p -t "$1" '#{pane_pid}')" tallypop) || e2e_fail "no relay process" "$1"
-    printf '%s' "$pid"
-}
-
 # The copy started from an interactive shell with job control, as a user starts
 # it: SIGSTOP, then fg. The shell puts its own mode back meanwhile (line editing,
 # echo) and writes over the screen; the copy takes its raw mode back, so that a
@@ -37,7 +30,7 @@ OUTER
     e2e_send stop Enter
     e2e_wait_for stop "shell>"
     local pid tty mode
-    pid=$(relay_pid stop)
+    pid=$(e2e_copy_pid stop) || exit 1
     tty=$(e2e_tmux display -p -t stop '#{pane_tty}')
     e2e_send stop -l 'clear; echo first'
     e2e_send stop Enter
@@ -71,6 +64,13 @@ OUTER
     e2e_wait_for stop 'outer$'
 }
 
+# The bytes the program of stray_paste_start read, in hex.
+pasted_bytes() { od -An -tx1 "$E2E_DIR/pasted" | tr -d ' \n'; }
+# Whether the window is open, or the program has read COUNT bytes.
+window_or_bytes() {
+    e2e_screen "$1" | grep -qF "CALCULATOR" || [ "$(stat -c %s "$E2E_DIR/pasted")" -ge "$2" ]
+}
+
 # A paste start with no end: in the window the keys after it are typed, ESC still
 # closes the window; with the window closed the hot key after it is the
 # program's text until the terminal has been quiet for 2 s, then opens the window.
@@ -83,15 +83,27 @@ stray_paste_start() {
     e2e_wait_for paste "Entry Line : 12"
     e2e_send paste Escape
     e2e_wait_gone paste "CALCULATOR"
-    e2e_send paste -l 'cat > /dev/null'
+    # What the program reads, byte by byte as it comes.
+    e2e_send paste -l "stty -icanon -echo; cat > $(printf '%q' "$E2E_DIR/pasted")"
     e2e_send paste Enter
-    sleep 0.2
+    e2e_wait_command paste cat
     e2e_send paste -H 1b 5b 32 30 30 7e
     e2e_send paste M-1
-    sleep 0.5
+    e2e_wait_equal paste "$E2E_TIMEOUT_MS" "what the program read" "1b5b3230307e1b31" pasted_bytes
     if e2e_screen paste | grep -qF "CALCULATOR"; then e2e_fail "ALT-1 inside a paste opened the window" paste; fi
-    sleep 2.5  # 2 s from the last byte taken as pasted (that ALT-1), and a margin
-    e2e_send paste M-1
+    # 2 s after the last byte taken as pasted (that ALT-1, which reached the program
+    # after the copy took it) ALT-1 opens the window. Nothing shows the quiet time
+    # but that, so the test lets the 2 s pass; an ALT-1 that came before the copy's
+    # own clock saw them is pasted text again, and starts them anew.
+    local read=8 try
+    for try in 1 2 3; do
+        sleep 2  # the quiet time itself
+        e2e_send paste M-1
+        e2e_wait_until paste 3000 "ALT-1 did neither open the window nor reach the program" \
+            window_or_bytes paste $(( read + 2 ))
+        e2e_screen paste | grep -qF "CALCULATOR" && break
+        read=$(( read + 2 ))
+    done
     e2e_wait_for paste "CALCULATOR" 1000
     e2e_send paste Escape
     e2e_wait_gone paste "CALCULATOR"
@@ -99,25 +111,32 @@ stray_paste_start() {
     e2e_wait_for paste "shell> "
 }
 
+lines_at_least() { [ "$(wc -l < "$1")" -ge "$2" ]; }
+
 # SIGTERM, or SIGINT, with the window open: the window goes before the copy ends,
 # also while the program's output waits for it.
 ending_signal_with_the_window_open() {
     local signal
     for signal in TERM INT; do
         start_copy "end$signal"
-        e2e_send "end$signal" -l "clear; echo before; while :; do echo x; sleep 0.05; done"
+        # The loop counts its lines in a file.
+        local lines="$E2E_DIR/end$signal.lines" written pid
+        e2e_send "end$signal" -l "clear; echo before; while :; do echo x; echo >> $(printf '%q' "$lines"); sleep 0.05; done"
         e2e_send "end$signal" Enter
-        e2e_wait_for "end$signal" "x"
+        e2e_wait_until "end$signal" "$E2E_TIMEOUT_MS" "the loop did not start" test -e "$lines"
         e2e_send "end$signal" M-1
         e2e_wait_for "end$signal" "CALCULATOR"
-        sleep 0.3
-        kill "-$signal" "$(relay_pid "end$signal")"
+        # Output now waits for the window: the loop has written lines since it opened.
+        written=$(wc -l < "$lines")
+        e2e_wait_until "end$signal" "$E2E_TIMEOUT_MS" "the loop wrote nothing while the window was open" \
+            lines_at_least "$lines" $(( written + 2 ))
+        pid=$(e2e_copy_pid "end$signal") || exit 1
+        kill "-$signal" "$pid"
         e2e_wait_exit "end$signal"
         local code=143
         [ "$signal" = INT ] && code=130
         e2e_expect_eq "$E2E_EXIT_CODE" "$code" "exit code" "end$signal"
-        sleep 0.1
-        if e2e_screen "end$signal" | grep -qE "CALCULATOR|█"; then e2e_fail "the window is left on the screen" "end$signal"; fi
+        e2e_wait_window_gone "end$signal"
     done
 }
 
@@ -128,10 +147,11 @@ silent_socket_peers() {
     start_copy peers
     local socket
     socket=$(ls "$XDG_RUNTIME_DIR"/tallypop/pts-*) || e2e_fail "no socket" peers
-    python3 - "$socket" "$E2E_DIR/peers.done" <<'PY' &
+    python3 - "$socket" "$E2E_DIR/peers.done" "$E2E_DIR/peers.holding" <<'PY' &
 import os, socket, sys, time
 end = time.monotonic() + 4
 held = []
+connected = 0
 while time.monotonic() < end:
     s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     s.setblocking(False)
@@ -140,6 +160,9 @@ while time.monotonic() < end:
         if len(held) % 2:
             s.send(b"TPop\x01\x2f\xcd\xab")
         held.append(s)
+        connected += 1
+        if connected == 16:  # as many as the copy serves at once
+            open(sys.argv[3], "w").close()
     except (BlockingIOError, OSError):
         s.close()
     held = held[-200:]
@@ -147,7 +170,7 @@ while time.monotonic() < end:
 open(sys.argv[2], "w").close()
 PY
     local peers=$!
-    sleep 0.5
+    e2e_wait_until peers "$E2E_TIMEOUT_MS" "the peers did not connect" test -e "$E2E_DIR/peers.holding"
     e2e_send peers -l 'echo flowing-$((6*7))'
     e2e_send peers Enter
     e2e_wait_for peers "flowing-42" 400

@@ -36,9 +36,9 @@ shell_under_a_resident_copy() {
     e2e_send res -l 'clear; tallypop /D /Q; echo removed=$?'
     e2e_send res Enter
     e2e_wait_for res "removed=0"
-    e2e_send res -l "clear; python3 -c 'import os,tty; tty.setraw(0); print(\"got\", os.read(0, 8))'"
+    e2e_send res -l "clear; python3 -c 'import os,tty; tty.setraw(0); os.write(1, b\"raw-%d \" % 42); print(\"got\", os.read(0, 8))'"
     e2e_send res Enter
-    sleep 0.3
+    e2e_wait_for res "raw-42"
     e2e_send res M-1
     e2e_wait_for res "got b'\\x1b1'"
     e2e_send res -l 'tallypop /D'

@@ -1,7 +1,8 @@
 // A pseudo-terminal for host tests: the host works on the terminal side, the test
-// types on the other side and reads what the host wrote.
+// types on the other side and reads what the host wrote; and a wait for a condition.
 #pragma once
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -9,9 +10,21 @@
 #include <string_view>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace host_testing {
+
+// Checks `done` every millisecond until it holds; false once `timeout_ms` has passed.
+template <class Done>
+bool wait_until(Done&& done, int timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 class PtyPair {
 public:
@@ -47,6 +60,17 @@ public:
             if (n <= 0) return;
             bytes.remove_prefix(static_cast<std::size_t>(n));
         }
+    }
+    // Waits until the host has read everything typed so far, so that what is typed
+    // next comes in a read of its own. (A poll on the terminal side first moves the
+    // bytes still on their way into what it can read.)
+    bool wait_taken(int timeout_ms = 5000) {
+        return wait_until(
+            [this] {
+                pollfd p{m_terminal, POLLIN, 0};
+                return ::poll(&p, 1, 0) == 0;
+            },
+            timeout_ms);
     }
     // Everything the host has written so far.
     std::string output() {

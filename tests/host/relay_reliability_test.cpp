@@ -3,8 +3,12 @@
 // send half a record or nothing, while keys and output go on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <sys/socket.h>
@@ -24,16 +28,10 @@ namespace {
 using host_testing::RelayRun;
 using Clock = std::chrono::steady_clock;
 
-// Whether the terminal shows any of the window: its title or its frame.
-bool shows_window(const host_testing::ReferenceTerminal& terminal) {
-    const vt::Size size = terminal.model().size();
-    for (int row = 0; row < size.rows; ++row) {
-        for (int column = 0; column < size.columns; ++column) {
-            const char32_t c = terminal.cell(column, row).character;
-            if (c == U'█' || c == U'▀' || c == U'▄') return true;
-        }
-    }
-    return false;
+// The lines in a file; 0 when there is none.
+int line_count(const std::string& path) {
+    std::ifstream in(path);
+    return static_cast<int>(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
 }
 
 std::string typed_text(const host_testing::ReferenceTerminal& terminal, int row) {
@@ -51,31 +49,38 @@ std::string typed_text(const host_testing::ReferenceTerminal& terminal, int row)
 TEST(RelayReliability, EndingSignalWithTheWindowOpenGivesTheScreenBackFirst) {
     struct Case {
         const char* what;
-        const char* command;
         int signal;
+        bool output;  // the program writes while the window is open
     };
     const Case cases[] = {
-        {"a quiet program, SIGTERM", "printf 'before'; sleep 100", SIGTERM},
-        {"a quiet program, SIGINT", "printf 'before'; sleep 100", SIGINT},
-        {"output waiting for the window", "printf 'before'; sleep 0.2; while :; do printf x; sleep 0.02; done",
-         SIGTERM},
+        {"a quiet program, SIGTERM", SIGTERM, false},
+        {"a quiet program, SIGINT", SIGINT, false},
+        {"output waiting for the window", SIGTERM, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RelayRun run(c.command);
+        // The writing program begins once the window is open, and counts its writes.
+        const std::string go = std::string(::testing::TempDir()) + "relay-go-" + std::to_string(::getpid());
+        const std::string writes = go + ".writes";
+        RelayRun run(c.output ? "printf 'before'; until [ -e " + go + " ]; do sleep 0.01; done; " +
+                                    "while :; do printf x; echo >> " + writes + "; sleep 0.02; done"
+                              : std::string("printf 'before'; sleep 100"));
         ASSERT_TRUE(run.started());
         run.start();
-        host_testing::ReferenceTerminal terminal(80, 24);
-        terminal.feed(run.read_terminal(6, 2000));
+        EXPECT_EQ(run.read_terminal(6), "before");
         run.terminal().type("\x1b" "1");
-        terminal.feed(run.read_terminal(1 << 20, 2000, 150));
-        ASSERT_TRUE(shows_window(terminal)) << "the window did not open";
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // output now waits for the window
+        ASSERT_TRUE(run.wait_window(true)) << "the window did not open";
+        if (c.output) {
+            { std::ofstream{go}; }
+            ASSERT_TRUE(host_testing::wait_until([&] { return line_count(writes) >= 3; }, 5000))
+                << "the program wrote nothing";  // its output now waits for the window
+        }
         ::kill(::getpid(), c.signal);  // reaches the relay's signal pipe
-        terminal.feed(run.read_terminal(1 << 20, 5000, 300));
         EXPECT_EQ(run.wait(), 128 + c.signal);
-        EXPECT_FALSE(shows_window(terminal)) << "the window is left on the screen";
-        EXPECT_EQ(typed_text(terminal, 0).substr(0, 6), "before");
+        EXPECT_FALSE(run.shows_window()) << "the window is left on the screen";
+        EXPECT_EQ(typed_text(run.screen(), 0).substr(0, 6), "before");
+        std::remove(go.c_str());
+        std::remove(writes.c_str());
     }
 }
 
@@ -87,28 +92,30 @@ TEST(RelayReliability, ContinuedItDrawsTheScreenAndAnOpenWindowAgain) {
     ASSERT_TRUE(run.started());
     run.start();
     EXPECT_NE(run.read_terminal(18, 2000).find("hello"), std::string::npos);
+    const std::string modes_end = "\x1b[?1015l";  // a redraw ends with the input modes, the mouse's last
     ::kill(::getpid(), SIGCONT);
-    std::string redrawn = run.read_terminal(1 << 20, 2000, 150);
+    std::string redrawn = run.read_until(modes_end);
     EXPECT_NE(redrawn.find("hello"), std::string::npos) << "the program's screen is not drawn again";
     EXPECT_NE(redrawn.find("\x1b[?2004h"), std::string::npos) << "bracketed paste is not set again";
     EXPECT_NE(redrawn.find("\x1b[?1h"), std::string::npos) << "application cursor keys are not set again";
     EXPECT_EQ(redrawn.find("CALCULATOR"), std::string::npos);
 
     run.terminal().type("\x1b" "1");
-    EXPECT_NE(run.read_terminal(1 << 20, 2000, 150).find("CALCULATOR"), std::string::npos);
+    EXPECT_NE(run.read_until("CALCULATOR").find("CALCULATOR"), std::string::npos);
     ::kill(::getpid(), SIGCONT);
-    redrawn = run.read_terminal(1 << 20, 2000, 150);
+    redrawn = run.read_until(modes_end);
     EXPECT_NE(redrawn.find("CALCULATOR"), std::string::npos) << "the open window is not drawn again";
     EXPECT_NE(redrawn.find("hello"), std::string::npos);
     run.terminal().type("\x1b");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(run.wait_window(false));
     run.terminal().type("z");
     EXPECT_EQ(run.wait(), 0);
 }
 
 // Peers of our own user that connect and send nothing, or half a record, again
 // and again: keys still reach the program and its output the terminal at once,
-// and another copy's call is answered.
+// also while the relay lets peers go whose time is up, and another copy's call
+// is answered.
 TEST(RelayReliability, SlowSocketPeersHoldNeitherKeysNorOutput) {
     host_testing::ScratchDir runtime;
     host_testing::RuntimeDirScope scope(runtime.path().c_str());
@@ -130,13 +137,31 @@ TEST(RelayReliability, SlowSocketPeersHoldNeitherKeysNorOutput) {
             peers.push_back(fd);
         }
     };
+    // Peers the relay has let go: their connections read as ended.
+    auto let_go = [&] {
+        int count = 0;
+        for (int fd : peers) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0) ++count;
+        }
+        return count;
+    };
     std::optional<pc::Registers> answer;
+    std::atomic<bool> called = false;
     std::thread caller;
     std::int64_t slowest_ms = 0;
     for (int k = 0; k < keys; ++k) {
+        // Each key after the relay let one more peer go, the last after the call.
+        EXPECT_TRUE(host_testing::wait_until([&] { return let_go() >= k; }, 5000)) << "no peer's time was up";
+        if (k == keys - 1) {
+            EXPECT_TRUE(host_testing::wait_until([&] { return called.load(); }, 6000)) << "the call did not end";
+        }
         add_peers(8);
         if (k == keys / 2) {
-            caller = std::thread([&] { answer = host::ask_resident_copy_at(socket.path(), 0x2F, {0xABCD}, 5000); });
+            caller = std::thread([&] {
+                answer = host::ask_resident_copy_at(socket.path(), 0x2F, {0xABCD}, 5000);
+                called = true;
+            });
         }
         const std::string key(1, static_cast<char>('a' + k));
         const auto sent = Clock::now();
@@ -145,7 +170,6 @@ TEST(RelayReliability, SlowSocketPeersHoldNeitherKeysNorOutput) {
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
         EXPECT_EQ(echoed, key);
         slowest_ms = std::max<std::int64_t>(slowest_ms, took);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     EXPECT_EQ(run.wait(), 0);
     caller.join();

@@ -24,6 +24,11 @@ std::string file_text(const std::string& path) {
     return s.str();
 }
 
+// Waits until the program has written `text` to the file: it read those bytes.
+bool wait_file_text(const std::string& path, const std::string& text) {
+    return host_testing::wait_until([&] { return file_text(path) == text; }, 5000);
+}
+
 struct InputCase {
     const char* what;
     std::string typed;     // pieces typed with a pause between them
@@ -64,11 +69,11 @@ TEST(RelayInput, TheHotKeyIsSwallowedAndItsWindowsKeysToo) {
     ASSERT_TRUE(run.started());
     run.start();
     run.terminal().type("a\x1b" "1");  // ALT-1 opens the calculator
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(run.wait_window(true));
     run.terminal().type("42");  // typed into the calculator
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(run.terminal().wait_taken());
     run.terminal().type("\x1b");  // ESC closes it, once its time-out in the window has passed
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(run.wait_window(false));
     run.terminal().type("b");
     EXPECT_EQ(run.wait(), 0);
     EXPECT_EQ(file_text(file), "ab");
@@ -81,11 +86,12 @@ TEST(RelayInput, CtrlLInTheWindowDrawsItAgainAndStaysThere) {
     ASSERT_TRUE(run.started());
     run.start();
     run.terminal().type("a\x1b" "1");
-    EXPECT_NE(run.read_terminal(SIZE_MAX, 2000, 100).find(" PROGRAMMERS' CALCULATOR "), std::string::npos);
+    const std::string title = " PROGRAMMERS' CALCULATOR ";
+    EXPECT_NE(run.read_until(title).find(title), std::string::npos);
     run.terminal().type("\x0c");
-    EXPECT_NE(run.read_terminal(SIZE_MAX, 2000, 100).find(" PROGRAMMERS' CALCULATOR "), std::string::npos);
+    EXPECT_NE(run.read_until(title).find(title), std::string::npos) << "Ctrl-L did not draw the window again";
     run.terminal().type("\x1b");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(run.wait_window(false));
     run.terminal().type("b\x0c");  // with the window closed, Ctrl-L is the program's
     EXPECT_EQ(run.wait(), 0);
     EXPECT_EQ(file_text(file), "ab\x0c");
@@ -117,14 +123,18 @@ TEST(RelayInput, TheHotKeyInEachFormOpensTheWindowOnlyWhereItMay) {
         SCOPED_TRACE(c.what);
         std::string file = temporary_path("relay-forms-");
         std::string expected = c.opens ? "z" : c.typed + "z";
-        RelayRun run("head -c " + std::to_string(expected.size()) + " > " + file, c.columns, c.rows);
+        // dd writes each byte as it reads it, so the file shows what came so far.
+        RelayRun run("dd bs=1 count=" + std::to_string(expected.size()) + " status=none > " + file, c.columns,
+                     c.rows);
         ASSERT_TRUE(run.started());
         run.start();
         run.terminal().type(c.typed);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
         if (c.opens) {
+            ASSERT_TRUE(run.wait_window(true));
             run.terminal().type("\x1b");  // closes the window once its time-out has passed
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ASSERT_TRUE(run.wait_window(false));
+        } else {
+            ASSERT_TRUE(wait_file_text(file, c.typed)) << "the program did not get the keys";
         }
         run.terminal().type("z");
         EXPECT_EQ(run.wait(), 0);
@@ -139,9 +149,9 @@ TEST(RelayInput, ASequenceSplitAcrossReadsIsOneKey) {
     ASSERT_TRUE(run.started());
     run.start();
     run.terminal().type("\x1b");
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(run.terminal().wait_taken());
     run.terminal().type("[1;5");
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(run.terminal().wait_taken());
     run.terminal().type("C");
     EXPECT_EQ(run.wait(), 0);
     EXPECT_EQ(file_text(file), "\x1b[1;5C");
@@ -186,10 +196,10 @@ TEST(RelayExit, GivesTheShellsStatus) {
 namespace {
 
 TEST(RelayExit, TheTerminalHangingUpHangsTheShellUp) {
-    RelayRun run("sleep 100");
+    RelayRun run("printf started; sleep 100");
     ASSERT_TRUE(run.started());
     run.start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(run.read_until("started"), "started");
     run.terminal().close_keyboard();
     EXPECT_EQ(run.wait(), 128 + SIGHUP);
 }
@@ -199,25 +209,33 @@ TEST(RelayExit, TheTerminalHangingUpHangsTheShellUp) {
 namespace {
 
 TEST(RelayInput, TheHotKeyWaitsForTheEndOfASynchronizedUpdate) {
-    // The program begins an update, ends it 150 ms later, then reads one key.
-    RelayRun run("printf '\\033[?2026hupdate'; sleep 0.15; printf '\\033[?2026l'; head -c 1 >/dev/null");
+    // The program begins an update, ends it once the relay has taken the hot key,
+    // then reads one key.
+    std::string taken = temporary_path("relay-update-");
+    RelayRun run("printf '\\033[?2026hupdate'; until [ -e " + taken + " ]; do sleep 0.01; done; " +
+                 "printf '\\033[?2026l'; head -c 1 >/dev/null");
     ASSERT_TRUE(run.started());
     run.start();
-    EXPECT_NE(run.read_terminal(13, 2000).find("update"), std::string::npos);
+    EXPECT_NE(run.read_until("update").find("update"), std::string::npos);
     run.terminal().type("\x1b" "1");
-    EXPECT_EQ(run.read_terminal(1 << 20, 80).find("CALCULATOR"), std::string::npos) << "drawn inside the update";
-    EXPECT_NE(run.read_terminal(1 << 20, 600, 100).find("CALCULATOR"), std::string::npos) << "not drawn after it";
+    ASSERT_TRUE(run.terminal().wait_taken());
+    { std::ofstream{taken}; }
+    // The update's end passes through first, then the window.
+    const std::string drawn = run.read_until("CALCULATOR");
+    EXPECT_NE(drawn.find("CALCULATOR"), std::string::npos) << "not drawn after it";
+    EXPECT_LT(drawn.find("\x1b[?2026l"), drawn.find("CALCULATOR")) << "drawn inside the update";
     run.terminal().type("\x1b");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(run.wait_window(false));
     run.terminal().type("z");
     EXPECT_EQ(run.wait(), 0);
+    std::remove(taken.c_str());
 }
 
 TEST(RelayExit, SigtermToTheRelayHangsTheShellUp) {
-    RelayRun run("sleep 100");
+    RelayRun run("printf started; sleep 100");
     ASSERT_TRUE(run.started());
     run.start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(run.read_until("started"), "started");
     ::kill(::getpid(), SIGTERM);  // reaches the relay's signal pipe
     EXPECT_EQ(run.wait(), 128 + SIGTERM);
 }
@@ -232,14 +250,14 @@ TEST(RelayInput, APasteIntoTheWindowIsTypedWithoutItsLineEnds) {
     ASSERT_TRUE(run.started());
     run.start();
     run.terminal().type("\x1b" "1");
-    std::string drawn = run.read_terminal(1 << 20, 1000, 60);
+    std::string drawn = run.read_until("\x1b[?2004h");
     EXPECT_NE(drawn.find("\x1b[?2004h"), std::string::npos) << "pastes are not marked while the window is open";
     run.terminal().type("\x1b[200~12+3\r4\x1b[201~");  // its line end does not compute
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(run.terminal().wait_taken());
     run.terminal().type("\r\x1bk");  // ENTER computes 12+34; ALT-K types it into the program
     EXPECT_EQ(run.wait(), 0);
     EXPECT_EQ(file_text(file), "46");
-    EXPECT_NE(run.read_terminal(1 << 20, 500, 60).find("\x1b[?2004l"), std::string::npos);
+    EXPECT_NE(run.read_until("\x1b[?2004l", 0).find("\x1b[?2004l"), std::string::npos);
     std::remove(file.c_str());
 }
 
@@ -257,12 +275,12 @@ TEST(RelayInput, WhileTheWindowIsOpenRepliesWaitAndClicksAreDropped) {
     ASSERT_TRUE(run.started());
     run.start();
     run.terminal().type("\x1b" "1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_TRUE(run.wait_window(true));
     run.terminal().type("\x1b[<0;30;8M\x1b[<0;30;8m" + reply + "\x1b[M !!\x1b[49;3:3u");  // the last: a release
     run.terminal().type("\x03\x04\x1a\x13\x1c\xe2\x82\xac");
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_TRUE(run.terminal().wait_taken());
     run.terminal().type("\x1b");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(run.wait_window(false));
     run.terminal().type("z");
     EXPECT_EQ(run.wait(), 0);
     EXPECT_EQ(file_text(file), reply + "z");

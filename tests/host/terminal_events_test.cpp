@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -32,19 +35,50 @@ protected:
     bool wait_for_keystrokes(int count) {
         return machine.run_until([&] { return machine.keyboard_buffer().size() >= count; });
     }
-    // Types from another thread after the ticks' time, while the loop waits.
-    std::thread type_after_ticks(int ticks, std::string_view bytes) {
-        return std::thread([this, ticks, bytes] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(ticks * host::tick_period_ms));
+    // Types from another thread, while the loop waits, once the ticks' time has
+    // passed since the loop began: the time itself is what the test gives the loop.
+    // Gives the time it typed.
+    std::thread type_after_ticks(int ticks, std::string_view bytes, Clock::time_point& typed) {
+        return std::thread([this, ticks, bytes, &typed] {
+            std::this_thread::sleep_until(created + std::chrono::milliseconds(ticks * host::tick_period_ms));
+            typed = Clock::now();
             pty.type(bytes);
         });
     }
+    // Types from another thread unless `stop` is called within `timeout_ms`: it ends
+    // a wait whose own condition never comes.
+    class KeyUnlessStopped {
+    public:
+        KeyUnlessStopped(host_testing::PtyPair& pty, std::string_view bytes, int timeout_ms)
+            : m_thread([this, &pty, bytes, timeout_ms] {
+                  std::unique_lock lock(m_mutex);
+                  if (!m_woken.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return m_stopped; })) {
+                      pty.type(bytes);
+                  }
+              }) {}
+        ~KeyUnlessStopped() { stop(); }
+        void stop() {
+            {
+                std::lock_guard lock(m_mutex);
+                m_stopped = true;
+            }
+            m_woken.notify_one();
+            if (m_thread.joinable()) m_thread.join();
+        }
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_woken;
+        bool m_stopped = false;
+        std::thread m_thread;
+    };
     // A wait that sleeps once: what the program has drawn is on the terminal after it.
     bool sleep_one_tick() {
         std::uint16_t start = tick_count(machine);
         return machine.run_until([&] { return tick_count(machine) != start; });
     }
 
+    Clock::time_point created = Clock::now();  // before the loop's clock starts
     host_testing::PtyPair pty;
     host::Renderer renderer{host::ColourMode::Palette16, host::GlyphSet::Utf8, {80, 25}};
     host::ResizePipe resize;
@@ -229,30 +263,36 @@ struct TickCounter {
 };
 
 TEST_F(TerminalEventsTest, KeyWaitSleepsAndCountsTheTicksLater) {
+    const Clock::time_point began = Clock::now();  // after the loop's clock started
     TickCounter counter{machine};
-    std::thread typist = type_after_ticks(4, "a");
+    Clock::time_point typed;
+    std::thread typist = type_after_ticks(4, "a", typed);
     int checks = 0;
     bool got = machine.run_until([&] {
         ++checks;
         return !machine.keyboard_buffer().empty();
     });
+    const Clock::time_point ended = Clock::now();
     typist.join();
     ASSERT_TRUE(got);
     EXPECT_EQ(checks, 2);  // before the wait, and after the key's make code
     EXPECT_EQ(counter.ticks, 0);
-    EXPECT_GE(tick_count(machine), 3);
-    EXPECT_LE(tick_count(machine), 5);
+    // As many ticks as the clock says passed between the loop's start and the key,
+    // however late a loaded machine ran the typist: at least 3.
+    auto ticks_in = [](Clock::duration d) { return static_cast<int>(d / std::chrono::milliseconds(host::tick_period_ms)); };
+    EXPECT_GE(tick_count(machine), std::max(3, ticks_in(typed - began)));
+    EXPECT_LE(tick_count(machine), ticks_in(ended - created));
 }
 
 // A wait that counts INT 1Ch (a status window's) gets its ticks as they come; a
-// key typed late ends the test should they never come.
+// key typed after a deadline ends the test should they never come.
 TEST_F(TerminalEventsTest, TickWaitGetsTicksThroughInt1Ch) {
     TickCounter counter{machine};
-    std::thread typist = type_after_ticks(10, "a");
+    KeyUnlessStopped late_key(pty, "a", 5000);
     machine.begin_tick_wait();
     bool got = machine.run_until([&] { return counter.ticks >= 3 || !machine.keyboard_buffer().empty(); });
     machine.end_tick_wait();
-    typist.join();
+    late_key.stop();
     ASSERT_TRUE(got);
     EXPECT_GE(counter.ticks, 3);
     EXPECT_TRUE(machine.keyboard_buffer().empty());
