@@ -22,12 +22,9 @@ hint_at() {
 open_pick() {
     e2e_send "$1" M-v
     e2e_wait_gone "$1" "CALCULATOR"
-    local deadline=$(( $(e2e_now_ms) + 3000 ))
-    until [[ "$(e2e_text_at "$1" "$2" "$3" 1)" == [a-z] ]]; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "no hint came at column $2 of row $3" "$1"
-        sleep 0.05
-    done
+    e2e_wait_until "$1" 3000 "no hint came at column $2 of row $3" hint_shown "$@"
 }
+hint_shown() { [[ "$(e2e_text_at "$1" "$2" "$3" 1)" == [a-z] ]]; }
 
 picks_from_a_table() {
     e2e_start table 80 24 /R /Q

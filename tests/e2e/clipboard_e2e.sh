@@ -3,6 +3,8 @@ set -u
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:?usage: clipboard_e2e.sh BUILD_DIR}"
 
+clipboard() { e2e_tmux show-buffer 2>/dev/null; }
+
 answer_to_the_clipboard() {
     e2e_start clip 80 25 /X
     e2e_tmux set -g set-clipboard on
@@ -12,11 +14,7 @@ answer_to_the_clipboard() {
     e2e_wait_for clip "Answer        : 42"
     e2e_send clip M-c
     e2e_wait_for clip "COPIED TO CLIPBOARD"
-    local deadline=$(( $(e2e_now_ms) + 3000 ))
-    until [ "$(e2e_tmux show-buffer 2>/dev/null)" = 42 ]; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "the clipboard holds [$(e2e_tmux show-buffer 2>&1)]" clip
-        sleep 0.05
-    done
+    e2e_wait_equal clip 3000 "the clipboard" 42 clipboard
     e2e_send clip Escape
     e2e_wait_exit clip
 }

@@ -125,11 +125,7 @@ cursor_of() { e2e_tmux display -p -t "$1" '#{cursor_x},#{cursor_y},#{cursor_flag
 
 # Waits until the program in SESSION has set the title TITLE; fails after 3 s.
 wait_title() {
-    local session=$1 title=$2 deadline=$(( $(e2e_now_ms) + wait_ms ))
-    until [ "$(e2e_tmux display -p -t "$session" '#{pane_title}')" = "$title" ]; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "the mark $title did not come within $wait_ms ms" "$session"
-        sleep 0.05
-    done
+    e2e_wait_equal "$1" "$wait_ms" "the mark" "$2" e2e_tmux display -p -t "$1" '#{pane_title}'
 }
 
 # tmux's capture puts every cell written in the line-drawing set between SO and

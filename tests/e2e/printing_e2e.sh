@@ -53,13 +53,9 @@ destination_that_cannot_be_opened() {
 
 # Waits for the process PID to end, at most five seconds.
 wait_for_process_end() {
-    local pid=$1 session=$2 tries=0
-    while kill -0 "$pid" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 100 ] || e2e_fail "process $pid did not end" "$session"
-        sleep 0.05
-    done
+    e2e_wait_until "$2" 5000 "process $1 did not end" process_ended "$1"
 }
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # A pipe whose reader goes away: the next listing is an I/O error on the message
 # line, and the program goes on and gives the terminal back at ESC.

@@ -52,20 +52,13 @@ PROGRAM
 
 # Waits until the program has ended: the shell's prompt ends the cursor's row.
 wait_prompt() {
-    local session=$1 deadline=$(( $(e2e_now_ms) + E2E_TIMEOUT_MS ))
-    until [[ $(e2e_row "$session" "$(e2e_tmux display -p -t "$session" '#{cursor_y}')") == *"shell>" ]]; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "the program did not end within $E2E_TIMEOUT_MS ms" "$session"
-        sleep 0.05
-    done
+    e2e_wait_until "$1" "$E2E_TIMEOUT_MS" "the program did not end" prompt_ends_cursor_row "$1"
+}
+prompt_ends_cursor_row() {
+    [[ $(e2e_row "$1" "$(e2e_tmux display -p -t "$1" '#{cursor_y}')") == *"shell>" ]]
 }
 
-wait_file() {
-    local deadline=$(( $(e2e_now_ms) + E2E_TIMEOUT_MS ))
-    until [ -e "$1" ]; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "$1 did not appear within $E2E_TIMEOUT_MS ms" "$2"
-        sleep 0.05
-    done
-}
+wait_file() { e2e_wait_until "$2" "$E2E_TIMEOUT_MS" "$1 did not appear" test -e "$1"; }
 
 # The screen with its escapes, the cursor and the title.
 state_of() {
