@@ -21,8 +21,7 @@ std::string_view PopupScreen::show_hints(const pc::Machine& pc, const vt::Screen
         const int letters = static_cast<int>(hint.letter_count);
         // A hint at the end of a row starts early enough to fit (on a double-width
         // line, in its shown half).
-        const int columns = model.line(number.row).size == vt::LineSize::Single ? model.size().columns
-                                                                                : model.size().columns / 2;
+        const int columns = shown_columns(model, number.row);
         move_to(model, std::max(std::min(number.column, columns - letters), 0), number.row);
         m_writer.set_link(0, model);
         m_writer.set_line_drawing(false);

@@ -73,10 +73,17 @@ private:
     };
     static constexpr std::size_t capacity = 96 * rows * columns;
 
+    // What the window shows in a cell: text memory's, or while it closes the projection's.
+    Cell text_memory(const pc::Machine& pc, int column, int row) const {
+        return m_closing ? m_projection[static_cast<std::size_t>(row * columns + column)]
+                         : Cell{pc.cell_character(column, row), pc.cell_attribute(column, row)};
+    }
     bool drawn(int column, int row) const {
         return row >= 0 && row < rows && column >= 0 && column < columns &&
                m_drawn[static_cast<std::size_t>(row * columns + column)];
     }
+    // The columns a line shows: on a double-width line, its half.
+    static int shown_columns(const vt::ScreenModel& model, int row);
     void move_to(const vt::ScreenModel& model, int column, int row);
     bool render_too_small(const pc::Machine& pc, const vt::ScreenModel& model);
     void paint_cell(const vt::ScreenModel& model, int column, int row);
