@@ -2,7 +2,8 @@
 // the pieces a pty read hands over, at the benchmark's terminal sizes. Built in:
 // random bytes (U+FFFD, C0 controls, broken sequences) and coloured text lines
 // like grep's. Files named on the command line (after the benchmark's own flags),
-// such as the recordings bench/relay_bench.py makes, are fed too:
+// such as the recordings bench/relay_bench.py makes, are fed too, each LF as the
+// pty hands it on (CR LF):
 //   screen_feed_bench [--benchmark_filter=...] FILE...
 #include <benchmark/benchmark.h>
 
@@ -76,7 +77,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "screen_feed_bench: cannot read %s\n", argv[i]);
             return 2;
         }
-        add(argv[i], {std::istreambuf_iterator<char>(file), {}});
+        std::vector<std::uint8_t> bytes;
+        for (auto it = std::istreambuf_iterator<char>(file); it != std::istreambuf_iterator<char>(); ++it) {
+            if (*it == '\n') bytes.push_back('\r');
+            bytes.push_back(static_cast<std::uint8_t>(*it));
+        }
+        add(argv[i], std::move(bytes));
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

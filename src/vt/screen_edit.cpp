@@ -309,6 +309,8 @@ void ScreenModel::print(char32_t c) {
 template <typename Char>
 void ScreenModel::print_run(const Char* text, std::size_t count) {
     if (count == 0) return;
+    Cell blank;
+    blank.pen = m_pen;
     while (count > 0) {
         if (m_cursor.pending_wrap) {
             if (m_modes.autowrap) {
@@ -331,16 +333,13 @@ void ScreenModel::print_run(const Char* text, std::size_t count) {
         if (column < used && cells[column].width == 0 && column > 0) cells[column - 1] = Cell{};
         if (after < used && cells[after].width == 0) cells[after] = Cell{};
         cells_to_write(row, column, after - 1);
-        // Field by field, from the pen as it is: a cell built aside and copied
-        // whole would be stored narrow and loaded wide, which stalls.
+        // Each cell copied whole from one made before the loop, then given its
+        // character: field by field, the width's bits would be read from the
+        // cell written over first.
+        Cell* const first = cells + column;
         for (int i = 0; i < n; ++i) {
-            Cell& written = cells[column + i];
-            written.character = static_cast<char32_t>(text[i]);
-            written.marks = {};
-            written.width = 1;
-            written.dec_graphics = false;
-            written.source = 0;
-            written.pen = m_pen;
+            std::memcpy(static_cast<void*>(first + i), &blank, sizeof(Cell));
+            first[i].character = static_cast<char32_t>(text[i]);
         }
         text += n;
         count -= static_cast<std::size_t>(n);
