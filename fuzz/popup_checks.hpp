@@ -50,6 +50,13 @@ inline bool hidden(const vt::ScreenModel& program, int column, int row) {
     return program.line(row).size != vt::LineSize::Single && column >= program.size().columns / 2;
 }
 
+// A REP before the program's first character repeats what the terminal showed
+// before the program started (a shell's prompt), which the window's glyphs and a
+// shell's lines during a stop change and no drawing can give back: the second
+// model starts with no last character only because it is new. So the program
+// writes a character (then steps back over it) before any window or stop.
+inline constexpr std::string_view first_character = "x\b";
+
 struct TextCell {
     std::uint8_t character, attribute;
     bool operator==(const TextCell&) const = default;

@@ -104,6 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The relay opens no window on a terminal too small for it: the user makes it larger.
     if (!host::fits_calculator({program.size().columns, program.size().rows})) relay.resize(opening_size);
     relay.end_unfinished_output();
+    if (program.last_character() == 0) {
+        relay.program_writes({reinterpret_cast<const std::uint8_t*>(fuzzing::first_character.data()),
+                              fuzzing::first_character.size()});
+    }
 
     const int text_columns = host::text_columns_for(program.size().columns);
     host_testing::NullSource none;

@@ -224,6 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t rows = in.byte();
     // On the heap: two models, a machine and the pop-up's drawing are large.
     auto flood = std::make_unique<Flood>(mode, size_of(columns, rows));
+    flood->output({reinterpret_cast<const std::uint8_t*>(fuzzing::first_character.data()),
+                   fuzzing::first_character.size()});
     while (!in.bytes.empty() && !flood->diverged()) {
         const std::uint8_t step = in.byte();
         switch (step & 7) {

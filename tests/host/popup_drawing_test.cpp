@@ -28,6 +28,7 @@ struct PopupOverProgram {
     host_testing::NullSource none;
     pc::Machine pc{none, host::text_columns_for(columns)};
     host::PopupScreen popup{host::ColourMode::Palette16, host::GlyphSet::Utf8};
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> projection;  // text memory's character and attribute
 
     void program_writes(std::string_view bytes) {
         program.feed(bytes);
@@ -36,17 +37,30 @@ struct PopupOverProgram {
     // The hot key, then window cells written into text memory at once and drawn.
     void open_with(const std::vector<std::pair<int, int>>& cells) {
         popup.project(pc, program);
+        projection.clear();
+        for (int row = 0; row < pc::text_rows; ++row) {
+            for (int column = 0; column < pc.column_count(); ++column) {
+                projection.push_back({pc.cell_character(column, row), pc.cell_attribute(column, row)});
+            }
+        }
+        draw(cells);
+    }
+    void draw(const std::vector<std::pair<int, int>>& cells) {
         for (const auto& [column, row] : cells) pc.set_cell(column, row, 'A', window_attribute);
+        terminal.feed(popup.render(pc, program));
+    }
+    // As the relay does on a resize while the window is open: all drawn again.
+    void resize(vt::Size size) {
+        program.resize(size);
+        terminal.resize(size);
+        popup.invalidate();
         terminal.feed(popup.render(pc, program));
     }
     // ESC: text memory is the program's screen again.
     void close() {
-        for (int row = 0; row < pc::text_rows; ++row) {
-            for (int column = 0; column < pc.column_count(); ++column) {
-                const vt::Cell cell = program.cell(column, row);
-                const std::uint8_t character = cell.character == vt::erased ? ' ' : static_cast<std::uint8_t>(cell.character);
-                pc.set_cell(column, row, character, 0x07);
-            }
+        for (std::size_t i = 0; i < projection.size(); ++i) {
+            const int row = static_cast<int>(i) / pc.column_count(), column = static_cast<int>(i) % pc.column_count();
+            pc.set_cell(column, row, projection[i].first, projection[i].second);
         }
         terminal.feed(popup.render(pc, program));
         ASSERT_FALSE(popup.active());
@@ -73,6 +87,35 @@ TEST(PopupDrawing, AWindowCellAcrossADoubleWidthLineLandsInItsColumn) {
         EXPECT_EQ(screen->terminal.cell(70, 2).character, U'A');
         EXPECT_EQ(screen->terminal.cell(48, 2).character, vt::erased);
     }
+}
+
+// A single shift the program left waiting is taken by a space on a cell painted
+// back at once: not on a cell of the window, which then showed the program's.
+TEST(PopupDrawing, ASingleShiftIsTakenOutsideTheWindow) {
+    auto screen = std::make_unique<PopupOverProgram>();
+    screen->program_writes("m\x1b[H\x1b*0\x1bN");
+    screen->open_with({{0, 0}});
+    screen->draw({{5, 5}});
+    EXPECT_EQ(screen->terminal.cell(0, 0).character, U'A');
+    screen->close();
+    screen->program_writes("q");  // in the line-drawing set
+    EXPECT_EQ(screen->terminal.cell(0, 0).character, U'\u2500');
+    screen->expect_same_screen();
+}
+
+// Once a terminal too small for the window grows back, the screen is painted
+// whole again: a wide character the notice covered comes back whole.
+TEST(PopupDrawing, AWideCharacterUnderTheNoticeComesBackWhenTheTerminalGrows) {
+    auto screen = std::make_unique<PopupOverProgram>();
+    screen->program_writes("\xe6\xbc\xa2z");
+    screen->open_with({{5, 10}});
+    screen->resize({40, 10});
+    EXPECT_EQ(screen->terminal.cell(0, 0).character, U'n');
+    screen->resize({columns, rows});
+    EXPECT_EQ(screen->terminal.cell(0, 0).character, U'\u6f22');
+    EXPECT_EQ(screen->terminal.cell(5, 10).character, U'A');
+    screen->close();
+    screen->expect_same_screen();
 }
 
 // A REP after the window has gone repeats the program's last character, also

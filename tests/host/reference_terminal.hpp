@@ -14,6 +14,7 @@ public:
     ReferenceTerminal(int columns, int rows) : m_model({columns, rows}) {}
 
     void feed(std::string_view bytes) { m_model.feed(bytes); }
+    void resize(vt::Size size) { m_model.resize(size); }
     const vt::ScreenModel& model() const { return m_model; }
     vt::Cell cell(int column, int row) const { return m_model.cell(column, row); }
 

@@ -48,14 +48,18 @@ void PopupScreen::begin_drawing(const vt::ScreenModel& model) {
                              !model.modes().new_line);
     if (sets.single_shift != 0) {
         // A single shift waits for the program's next character: a space, which
-        // no set changes, takes it, on a cell painted back at once; end_drawing
-        // shifts again.
-        m_writer.move_absolute(0, 0);
+        // no set changes, takes it, on the first cell outside the window, painted
+        // back at once; end_drawing shifts again.
+        int cell = 0;
+        const int last = model.size().rows * model.size().columns - 1;
+        while (cell < last && !paintable(model, cell % model.size().columns, cell / model.size().columns)) ++cell;
+        const int column = cell % model.size().columns, row = cell / model.size().columns;
+        m_writer.move_absolute(column, row);
         m_writer.append(" ");
         m_repeat_is_last = false;
         m_writer.forget_cursor();
         m_writer.forget_rendition();
-        paint_cell(model, 0, 0);
+        paint_cell(model, column, row);
     }
 }
 

@@ -67,7 +67,15 @@ std::string_view PopupScreen::render(const pc::Machine& pc, const vt::ScreenMode
     bool window_left = false;
     bool painted_all = m_repaint_all;
     if (painted_all) {
-        // The program's whole screen first, then the window over it.
+        // The program's whole screen first, then the window over it: the cells it
+        // takes now are known first (not those of the last frame, nor a notice's),
+        // so that a wide character one of them cuts is painted as a blank.
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < m_columns; ++column) {
+                const std::size_t i = static_cast<std::size_t>(row * columns + column);
+                m_drawn[i] = text_memory(pc, column, row) != m_projection[i] && row < shown_rows && column < shown_cols;
+            }
+        }
         begin_drawing(model);
         drawing = true;
         for (int row = 0; row < size.rows; ++row) repaint_line(model, row);
