@@ -147,12 +147,13 @@ silent_socket_peers() {
     start_copy peers
     local socket
     socket=$(ls "$XDG_RUNTIME_DIR"/tallypop/pts-*) || e2e_fail "no socket" peers
-    python3 - "$socket" "$E2E_DIR/peers.done" "$E2E_DIR/peers.holding" <<'PY' &
+    # The peers go on until told to stop (at most 30 s), and mark that they were.
+    python3 - "$socket" "$E2E_DIR/peers.done" "$E2E_DIR/peers.holding" "$E2E_DIR/peers.stop" <<'PY' &
 import os, socket, sys, time
-end = time.monotonic() + 4
+end = time.monotonic() + 30
 held = []
 connected = 0
-while time.monotonic() < end:
+while not os.path.exists(sys.argv[4]) and time.monotonic() < end:
     s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     s.setblocking(False)
     try:
@@ -167,7 +168,8 @@ while time.monotonic() < end:
         s.close()
     held = held[-200:]
     time.sleep(0.01)
-open(sys.argv[2], "w").close()
+if os.path.exists(sys.argv[4]):
+    open(sys.argv[2], "w").close()
 PY
     local peers=$!
     e2e_wait_until peers "$E2E_TIMEOUT_MS" "the peers did not connect" test -e "$E2E_DIR/peers.holding"
@@ -179,8 +181,9 @@ PY
     e2e_wait_for peers "TALLYPOP ALREADY LOADED IN MEMORY" 3000
     e2e_send peers Space
     e2e_wait_for peers "shell>"
+    : > "$E2E_DIR/peers.stop"
     wait "$peers"
-    [ -e "$E2E_DIR/peers.done" ] || e2e_fail "the peers did not run" peers
+    [ -e "$E2E_DIR/peers.done" ] || e2e_fail "the peers did not run through the checks" peers
 }
 
 # A runtime directory that others may write in is not used: the socket goes to
