@@ -3,9 +3,6 @@
 
 #include "screen_model_fixture.hpp"
 
-// The tables' pens name only what differs from a default pen.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
 namespace {
 
 using namespace screen_test;

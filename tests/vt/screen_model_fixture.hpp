@@ -12,6 +12,9 @@
 
 #include "vt/screen_model.hpp"
 
+// The tables' pens name only what differs from a default pen.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace vt {
 
 // Readable values in failure messages.
