@@ -12,9 +12,9 @@ namespace host {
 
 TerminalEvents::TerminalEvents(int input_fd, int output_fd, ResizePipe* resize, Renderer& renderer)
     : m_output_fd(output_fd), m_resize(resize), m_renderer(renderer), m_input(input_fd) {
+    m_loop.add(m_ticks);
     m_loop.add(m_resize_source);
     m_loop.add(m_input_source);
-    m_loop.add(m_ticks);
 }
 
 void TerminalEvents::set_utf8_input(bool utf8) { m_decoder.set_options({.eight_bit_meta = true, .utf8 = utf8}); }

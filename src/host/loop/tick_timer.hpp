@@ -34,18 +34,28 @@ public:
     // 1Ch was raised. Called by the machine's waits, between their other events.
     bool raise_due(pc::Machine& pc);
 
-    // The tick wakes the loop; the wait that runs the pass raises it.
+    // The tick wakes the loop; the wait that runs the pass raises it. A pass
+    // outside the machine's waits (a resident copy's, between pop-ups) counts the
+    // ticks due, first of all its sources: a wait that begins in it (a print from
+    // a key) then counts only its own time as passed.
     LoopWatch watch(const pc::Machine&) const override { return {}; }
     std::int64_t deadline_ns(const pc::Machine& pc) const override {
         return m_waits > 0 && pc.ticks_wanted() ? m_next_tick_ns : no_deadline;
     }
-    void dispatch(pc::Machine&, short) override {}
+    void dispatch(pc::Machine& pc, short) override {
+        if (m_waits == 0) count_due(pc);
+    }
 
 private:
+    void count_due(pc::Machine& pc);
+
     static constexpr std::int64_t period_ns = tick_period_ms * ns_per_ms;
     // After the process was stopped a while, the ticks missed are not all raised
     // at once: past these the rest are only counted.
     static constexpr std::int64_t max_ticks_at_once = 18;
+
+    // The ticks due now, moving the next one past now.
+    std::int64_t take_due();
 
     std::int64_t m_next_tick_ns;
     int m_waits = 0;
