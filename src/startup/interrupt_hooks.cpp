@@ -176,10 +176,12 @@ void multiplex_handler(pc::Machine& pc, pc::Registers& regs, void* self) {
     }
     if (regs.ax == unload_request) {
         Context cx{rs, pc};
-        // Only a copy whose four vectors are still its own may unhook itself.
-        bool still_ours = read_hooked_vectors(pc) == rs.residency.installed_handlers;
-        if (still_ours) remove_hooks(cx);
-        regs.ax = still_ours ? 1 : 0;
+        // Only a copy whose four vectors are still its own may unhook itself, and
+        // not while its window is open over the program (another copy can ask then,
+        // from a program that was already running).
+        bool may_unhook = read_hooked_vectors(pc) == rs.residency.installed_handlers && !rs.residency.popup_active;
+        if (may_unhook) remove_hooks(cx);
+        regs.ax = may_unhook ? 1 : 0;
         regs.bx = pc::psp_segment;
         return;
     }

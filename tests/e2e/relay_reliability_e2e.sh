@@ -114,14 +114,15 @@ stray_paste_start() {
 lines_at_least() { [ "$(wc -l < "$1")" -ge "$2" ]; }
 
 # SIGTERM, or SIGINT, with the window open: the window goes before the copy ends,
-# also while the program's output waits for it.
+# also while the program's output waits for it, and the input modes the program
+# left on (mouse reports, application cursor keys and keypad) go with the copy.
 ending_signal_with_the_window_open() {
     local signal
     for signal in TERM INT; do
         start_copy "end$signal"
         # The loop counts its lines in a file.
         local lines="$E2E_DIR/end$signal.lines" written pid
-        e2e_send "end$signal" -l "clear; echo before; while :; do echo x; echo >> $(printf '%q' "$lines"); sleep 0.05; done"
+        e2e_send "end$signal" -l "clear; printf '\\033[?1000h\\033[?1006h\\033[?1h\\033='; echo before; while :; do echo x; echo >> $(printf '%q' "$lines"); sleep 0.05; done"
         e2e_send "end$signal" Enter
         e2e_wait_until "end$signal" "$E2E_TIMEOUT_MS" "the loop did not start" test -e "$lines"
         e2e_send "end$signal" M-1
@@ -137,6 +138,8 @@ ending_signal_with_the_window_open() {
         [ "$signal" = INT ] && code=130
         e2e_expect_eq "$E2E_EXIT_CODE" "$code" "exit code" "end$signal"
         e2e_wait_window_gone "end$signal"
+        e2e_expect_eq "$(e2e_tmux display -p -t "end$signal" '#{mouse_any_flag}#{keypad_cursor_flag}#{keypad_flag}')" \
+            000 "mouse, cursor key and keypad modes after the end" "end$signal"
     done
 }
 
@@ -186,6 +189,32 @@ PY
     [ -e "$E2E_DIR/peers.done" ] || e2e_fail "the peers did not run through the checks" peers
 }
 
+# A copy started by a program that was already running when the window opened
+# asks while the window holds the program's output: it is answered at once
+# (loaded), and may not unload the copy until the window has closed.
+copy_asked_while_the_window_is_open() {
+    start_copy asked
+    local go="$E2E_DIR/asked.go" done="$E2E_DIR/asked.done"
+    mkfifo "$go"
+    e2e_send asked -l "clear; read -r _ < $(printf '%q' "$go"); echo held; tallypop /R /Q; echo second=\$?; tallypop /D /Q; echo unloaded=\$?; : > $(printf '%q' "$done")"
+    e2e_send asked Enter
+    e2e_send asked M-1
+    e2e_wait_for asked "CALCULATOR"
+    echo go > "$go"
+    e2e_wait_until asked "$E2E_TIMEOUT_MS" "the copies started with the window open got no answer" test -e "$done"
+    e2e_send asked Escape
+    e2e_wait_for asked "unloaded="
+    e2e_wait_for asked "second=0"
+    # Still loaded and hooked: the hot key opens the window again.
+    e2e_send asked -l 'clear'
+    e2e_send asked Enter
+    e2e_wait_gone asked "unloaded="
+    e2e_send asked M-1
+    e2e_wait_for asked "CALCULATOR"
+    e2e_send asked Escape
+    e2e_wait_gone asked "CALCULATOR"
+}
+
 # A runtime directory that others may write in is not used: the socket goes to
 # /tmp/tallypop-UID, where tallypop /D still finds the copy.
 world_writable_runtime_directory() {
@@ -208,5 +237,6 @@ e2e_run stopped_and_brought_back
 e2e_run stray_paste_start
 e2e_run ending_signal_with_the_window_open
 e2e_run silent_socket_peers
+e2e_run copy_asked_while_the_window_is_open
 e2e_run world_writable_runtime_directory
 e2e_finish

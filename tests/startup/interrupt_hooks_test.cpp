@@ -203,4 +203,25 @@ TEST(Multiplex, UnloadsOnlyWhileAllFourVectorsAreStillOurs) {
     EXPECT_FALSE(h.state.residency.hooks_installed);
 }
 
+// Another copy can ask while the window is open (its program was started before
+// the hot key): the copy stays, hooked, with its window, until it has closed.
+TEST(Multiplex, DoesNotUnloadWhileTheWindowIsOpen) {
+    Hooked h(true);
+    h.keys({0x38, 0x02, 0x82, 0xB8});
+    ASSERT_TRUE(h.state.residency.popup_active);
+    pc::Registers refused;
+    refused.ax = unload_request;
+    h.pc.interrupt(0x2F, refused);
+    EXPECT_EQ(refused.ax, 0);
+    EXPECT_TRUE(h.state.residency.hooks_installed);
+    EXPECT_TRUE(h.state.residency.popup_active);
+
+    h.keys({0x01});
+    ASSERT_FALSE(h.state.residency.popup_active);
+    pc::Registers removed;
+    removed.ax = unload_request;
+    h.pc.interrupt(0x2F, removed);
+    EXPECT_EQ(removed.ax, 1);
+}
+
 }  // namespace

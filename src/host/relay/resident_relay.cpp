@@ -1,7 +1,7 @@
 // The relay's passes of the one loop, and its sources but for the terminal's
 // input and the program's output: signals, resizes and the socket. The pty is
-// read only when the terminal has taken all earlier output and no INT 10h call
-// is running, and the terminal only while the program has room for it.
+// read only in a pass outside the machine's waits, when the terminal has taken
+// all earlier output, and the terminal only while the program has room for it.
 #include "host/relay/resident_relay.hpp"
 
 #include <csignal>
@@ -26,9 +26,9 @@ ResidentRelay::ResidentRelay(int input_fd, int output_fd, ResizePipe& resize, Si
     : m_output_fd(output_fd), m_resize(resize), m_signals(signals), m_child(child), m_model(model),
       m_popup(popup), m_input(input_fd) {
     for (LoopSource* source :
-         std::initializer_list<LoopSource*>{&m_signal_source, &m_resize_source, &m_terminal_output_source,
-                                            &m_program_input_source, &m_terminal_input_source,
-                                            &m_program_output_source, &m_socket_source, &m_ticks}) {
+         std::initializer_list<LoopSource*>{&m_ticks, &m_signal_source, &m_resize_source,
+                                            &m_terminal_output_source, &m_program_input_source,
+                                            &m_terminal_input_source, &m_program_output_source, &m_socket_source}) {
         m_loop.add(*source);
     }
 }
@@ -127,8 +127,10 @@ void ResidentRelay::resize(pc::Machine& pc, short revents) {
     }
 }
 
+// Served in every pass, inside an interrupt too: another copy asks while this
+// one's window is open and holds the program's output (it was started before).
 LoopWatch ResidentRelay::watch_socket(const pc::Machine&) const {
-    return {m_top_level && m_socket && !m_plain ? m_socket->fd() : -1, POLLIN};
+    return {m_socket && !m_plain ? m_socket->fd() : -1, POLLIN};
 }
 
 // Another copy's calls: INT 2Fh runs here as the program's own would; a free of

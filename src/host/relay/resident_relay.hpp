@@ -3,9 +3,9 @@
 // every byte it writes passed to the terminal through INT 10h and into the
 // screen model. Nothing is lost, added or reordered either way: both directions
 // wait in bounded queues, and a side that does not take its bytes holds the other.
-// Its sources in the one event loop, in the order they are served: signals, the
-// resize pipe, the terminal's output, the program's input, the terminal's input,
-// the program's output, the socket and the tick. Its files by job: this class's
+// Its sources in the one event loop, in the order they are served: the tick,
+// signals, the resize pipe, the terminal's output, the program's input, the
+// terminal's input, the program's output and the socket. Its files by job: this class's
 // loop, signals, resizes and socket (resident_relay.cpp), the terminal's input to
 // the window or the program (relay_input.cpp), the program's output to the
 // terminal and the end (relay_output.cpp), ALT-V's pick (resident_pick.cpp).
@@ -78,8 +78,8 @@ private:
     static constexpr std::size_t pty_read_size = 64 * 1024;
 
     // One pass of the loop; false once the relay should stop waiting (the shell
-    // ended, the terminal went, a failure). `top_level`: the pty may be read and
-    // the socket served; otherwise only what a wait inside an interrupt serves.
+    // ended, the terminal went, a failure). `top_level`: the pty may be read;
+    // otherwise only what a wait inside an interrupt serves.
     bool serve(pc::Machine& pc, bool top_level, int max_wait_ms);
     bool stopping() const { return m_terminal_gone || m_failure || m_ending_signal; }
     void fail(const SystemFailure& failure);
@@ -140,7 +140,7 @@ private:
     bool m_terminal_gone = false;
     bool m_program_gone = false;  // the pty's other side is closed
     int m_ending_signal = 0;      // SIGHUP, SIGTERM or SIGINT sent to the relay
-    bool m_top_level = false;     // the pass in progress may read the pty and serve the socket
+    bool m_top_level = false;     // the pass in progress may read the pty
 
     TerminalInput m_input;
     bool m_escape_pending = false;

@@ -17,13 +17,13 @@ namespace host {
 
 namespace {
 
-// The alternate screen, no cursor, and the input modes the key decoder reads best:
-// a numeric keypad (DECKPNM), normal cursor keys (DECCKM off), no mouse reports
-// in any of their modes, bracketed paste.
-constexpr std::string_view enter_screen =
-    "\x1b[?1049h\x1b[?25l"
-    "\x1b>\x1b[?1l\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l"
-    "\x1b[?2004h";
+// The input modes a shell's key reading expects: a numeric keypad (DECKPNM),
+// normal cursor keys (DECCKM off), no mouse reports in any of their modes.
+#define TALLYPOP_PLAIN_INPUT "\x1b>\x1b[?1l\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l"
+
+// The alternate screen, no cursor, the plain input modes and bracketed paste,
+// which the key decoder reads best.
+constexpr std::string_view enter_screen = "\x1b[?1049h\x1b[?25l" TALLYPOP_PLAIN_INPUT "\x1b[?2004h";
 // Plain colours first, then a clear: a terminal without an alternate screen (GNU
 // screen by default, the Linux console, a VT) is left blank in its own colours,
 // not in the calculator's. Then no paste brackets, the cursor, the normal screen.
@@ -32,8 +32,14 @@ constexpr std::string_view leave_screen = "\x1b[0m\x1b[H\x1b[2J\x1b[?2004l\x1b[?
 // shell's programs choose for themselves; at the end it shows the cursor, and
 // leaves the alternate screen only where the program left it on.
 constexpr std::string_view start_relay = "\x1b[0m\x1b[?2004l\x1b[?25h\x1b[?1049l\x1b[H\x1b[2J";
-constexpr std::string_view leave_relay = "\x1b[?25h";
-constexpr std::string_view leave_relay_alternate = "\x1b[?25h\x1b[?1049l";
+// What the program left on, should it not have ended as it meant to (a signal to
+// the relay, a program killed): the plain input modes again, no focus reports
+// and no paste brackets, so that the user's own shell gets keys, not reports.
+#define TALLYPOP_LEAVE_RELAY "\x1b[?25h" TALLYPOP_PLAIN_INPUT "\x1b[?1004l\x1b[?2004l"
+constexpr std::string_view leave_relay = TALLYPOP_LEAVE_RELAY;
+constexpr std::string_view leave_relay_alternate = TALLYPOP_LEAVE_RELAY "\x1b[?1049l";
+#undef TALLYPOP_LEAVE_RELAY
+#undef TALLYPOP_PLAIN_INPUT
 
 // The mode to put back. A signal handler can reach nothing else, so this is the one
 // piece of file-wide state; `changed` is written last on entry and first on restore.
