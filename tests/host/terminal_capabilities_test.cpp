@@ -76,25 +76,37 @@ TEST(TerminalCapabilities, ChosenFromTermColortermLocaleAndTerminfo) {
 
 // How a program's output is read, and whose rules the screen model follows: an
 // 8-bit codeset other than ASCII is the output's; under the C locale the output
-// is UTF-8 all the same; in a tmux pane, tmux's.
+// is UTF-8 all the same; in a tmux pane, tmux's rules, and under a screen TERM
+// (GNU screen's, or tmux's default) the rules the two share.
 TEST(TerminalCapabilities, TheProgramsOutputIsReadAsTheTerminalTakesIt) {
+    const vt::Dialect screen_rules{.erasing_keeps_wrap = true};
     struct Case {
+        const char* term;
         const char* codeset;
         const char* tmux;
-        bool eight_bit_text, tmux_rules;
+        bool eight_bit_text;
+        vt::Dialect dialect;
     };
     const Case cases[] = {
-        {"UTF-8", nullptr, false, false},          {"ANSI_X3.4-1968", nullptr, false, false},
-        {"ISO-8859-1", nullptr, true, false},      {"KOI8-R", nullptr, true, false},
-        {"UTF-8", "/tmp/tmux-0/default,1,0", false, true}, {"UTF-8", "", false, false},
+        {"xterm", "UTF-8", nullptr, false, {}},
+        {"xterm", "ANSI_X3.4-1968", nullptr, false, {}},
+        {"xterm", "ISO-8859-1", nullptr, true, {}},
+        {"xterm", "KOI8-R", nullptr, true, {}},
+        {"xterm", "UTF-8", "/tmp/tmux-0/default,1,0", false, vt::tmux_dialect},
+        {"xterm", "UTF-8", "", false, {}},
+        {"tmux-256color", "UTF-8", nullptr, false, vt::tmux_dialect},  // over ssh from a pane
+        {"screen-256color", "UTF-8", "/tmp/tmux-0/default,1,0", false, vt::tmux_dialect},
+        {"screen", "UTF-8", nullptr, false, screen_rules},
+        {"screen.xterm-256color", "UTF-8", nullptr, false, screen_rules},
+        {"screenplay", "UTF-8", nullptr, false, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.codeset) + " TMUX=" + (c.tmux ? c.tmux : "(unset)"));
-        host::TerminalFacts facts{"xterm", nullptr, c.codeset, {}};
+        SCOPED_TRACE(std::string(c.term) + " " + c.codeset + " TMUX=" + (c.tmux ? c.tmux : "(unset)"));
+        host::TerminalFacts facts{c.term, nullptr, c.codeset, {}};
         facts.tmux = c.tmux;
         const host::TerminalCapabilities caps = host::choose_capabilities(facts);
         EXPECT_EQ(caps.eight_bit_text, c.eight_bit_text);
-        EXPECT_EQ(caps.tmux, c.tmux_rules);
+        EXPECT_TRUE(caps.dialect == c.dialect);
     }
 }
 

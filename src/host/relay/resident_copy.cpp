@@ -26,7 +26,7 @@ struct RelayParts {
     RelayParts(TerminalSize size, const TerminalCapabilities& caps, ResizePipe& resize, SignalPipe& signals,
                PtyChild& child)
         : model({size.columns, size.rows}, caps.eight_bit_text ? vt::Encoding::EightBit : vt::Encoding::Utf8,
-                caps.tmux ? vt::tmux_dialect : vt::Dialect{}),
+                caps.dialect),
           popup(caps.colour, caps.glyphs),
           relay(STDIN_FILENO, STDOUT_FILENO, resize, signals, child, model, popup) {}
 

@@ -38,6 +38,14 @@ bool is_ascii(const char* codeset) {
            ::strcasecmp(codeset, "US-ASCII") == 0 || std::strcmp(codeset, "646") == 0;
 }
 
+// A tmux pane says so in TMUX; its TERM is "tmux" or, by default, "screen", which
+// GNU screen's is too. Both keep a wait to wrap after an erase.
+vt::Dialect dialect_of(std::string_view term, const char* tmux) {
+    if ((tmux != nullptr && tmux[0] != '\0') || is_type(term, "tmux")) return vt::tmux_dialect;
+    if (is_type(term, "screen")) return vt::Dialect{.erasing_keeps_wrap = true};
+    return vt::Dialect{};
+}
+
 }  // namespace
 
 TerminalCapabilities choose_capabilities(const TerminalFacts& facts) {
@@ -47,7 +55,7 @@ TerminalCapabilities choose_capabilities(const TerminalFacts& facts) {
     caps.colour = true_colour ? ColourMode::TrueColour : ColourMode::Palette16;
     caps.utf8 = is_utf8(facts.codeset);
     caps.eight_bit_text = !caps.utf8 && !is_ascii(facts.codeset);
-    caps.tmux = facts.tmux != nullptr && facts.tmux[0] != '\0';
+    caps.dialect = dialect_of(term, facts.tmux);
     caps.glyphs = caps.utf8 ? GlyphSet::Utf8 : GlyphSet::Ascii;
     caps.addressable = !term.empty() && term != "dumb" && (!facts.terminfo.found || facts.terminfo.cursor_addressing);
     return caps;

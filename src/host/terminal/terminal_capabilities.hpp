@@ -2,10 +2,10 @@
 // colours, the glyphs its locale takes, and whether it can be drawn on at all.
 // The foreground run and a resident copy's pop-up draw by the same choice.
 #pragma once
-
+#include "host/terminal/terminfo_entry.hpp"
 #include "host/writer/cp437_glyphs.hpp"
 #include "host/writer/sgr.hpp"
-#include "host/terminal/terminfo_entry.hpp"
+#include "vt/screen_model.hpp"
 
 namespace host {
 
@@ -24,9 +24,11 @@ struct TerminalCapabilities {
     // The locale's codeset is an 8-bit one other than ASCII (Latin-1, KOI8-R...):
     // a program's output is read in it. Otherwise, under LANG=C too, it is UTF-8.
     bool eight_bit_text = false;
-    // The terminal is a tmux pane, whose rules the screen model follows where
-    // terminals differ (invalid UTF-8, the soft reset).
-    bool tmux = false;
+    // The rules the screen model follows where terminals differ (invalid UTF-8,
+    // the soft reset, a wait to wrap after an erase): tmux's in a tmux pane (TMUX
+    // set, or a tmux TERM where the variable did not come along: ssh, sudo), the
+    // rules tmux and GNU screen share under a screen TERM, xterm's otherwise.
+    vt::Dialect dialect;
     GlyphSet glyphs = GlyphSet::Utf8;  // ASCII where the locale is not UTF-8
     bool addressable = true;           // the cursor can be moved: the calculator can be drawn
 };
