@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "vt/control_bytes.hpp"
+
 namespace host {
 
 namespace {
@@ -48,7 +50,7 @@ std::span<const std::uint8_t> UnfinishedOutput::take_replay() {
 // just before an ESC that begins another sequence, which is the program's again.
 // An ESC that ends the piece is not taken: what follows it decides.
 std::size_t UnfinishedOutput::drop(std::span<const std::uint8_t> bytes) {
-    constexpr std::uint8_t esc = 0x1B, bel = 0x07, can = 0x18, sub = 0x1A;
+    using vt::bel, vt::can, vt::esc, vt::sub;
     if (!m_dropping) return 0;
     for (std::size_t k = 0; k < bytes.size(); ++k) {
         const std::uint8_t b = bytes[k];
