@@ -93,9 +93,12 @@ void ScreenModel::resize_screen(Screen& s, Size size, bool keep_cursor_line, int
         Row row = s.rows[storage];
         Cell* to = cells.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(size.columns);
         const Cell* old = s.cells.data() + storage * static_cast<std::size_t>(m_size.columns);
-        // A double-width line keeps only the cells its new half shows: what it
-        // hid is no more than a terminal keeps of it.
-        const int kept = row.line.size == LineSize::Single ? copy_columns : std::min(copy_columns, std::max(size.columns / 2, 1));
+        // A double-width line keeps only the cells both its old half and its new
+        // one show: what it hid (written past the half, or erased in colour) is
+        // no more than a terminal keeps of it, and a wider half shows it plain.
+        const int kept = row.line.size == LineSize::Single
+                             ? copy_columns
+                             : std::min({copy_columns, std::max(size.columns / 2, 1), std::max(m_size.columns / 2, 1)});
         row.used = std::min(row.used, kept);
         std::copy(old, old + row.used, to);
         // A wide character cut by the new right edge is erased whole.

@@ -84,6 +84,21 @@ TEST(ScreenModelResize, WideCharacterCutByTheEdgeIsBlanked) {
 
 // Narrowed to two columns, a double-width line shows one: the wide character across
 // its edge goes whole when what is shown of it is written over.
+// A double-width line widened: its new half shows only what the old half showed,
+// the hidden cells past it plain, whatever they held.
+TEST(ScreenModelResize, WidenedDoubleWidthLineShowsNothingItHid) {
+    for (const char* hidden : {"abcde\x1b[G\x1b[4hXY", "ab\x1b[44m\x1b[K"}) {
+        SCOPED_TRACE(hidden);
+        ScreenModel m = fed(std::string("\x1b#6") + hidden, {10, 2});
+        m.resize({20, 2});
+        for (int column = 5; column < 10; ++column) {
+            SCOPED_TRACE(column);
+            EXPECT_EQ(m.cell(column, 0).character, vt::erased);
+            expect_pen(m.cell(column, 0), {});
+        }
+    }
+}
+
 TEST(ScreenModelResize, WideCharacterOnANarrowedDoubleWidthLine) {
     for (const char* written : {"x", "\xc3\xa9", "\x8f"}) {
         SCOPED_TRACE(written);
