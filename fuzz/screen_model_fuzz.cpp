@@ -5,7 +5,8 @@
 //
 // The input is the output itself, with two commands after the marker FE FF (bytes a
 // UTF-8 stream never holds): "R<columns>x<rows>;" resizes, "S" ends a piece there.
-// An input that starts with FE FF '8' is read as eight-bit text.
+// An input that starts with FE FF '8' is read as eight-bit text, one that starts
+// with FE FF 'T' by tmux's rules (then FE FF '8' may follow).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -186,6 +187,11 @@ void require_same(const vt::ScreenModel& a, const vt::ScreenModel& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
+    vt::Dialect dialect;
+    if (input.starts_with("\xfe\xff" "T")) {
+        dialect = vt::tmux_dialect;
+        input.remove_prefix(3);
+    }
     vt::Encoding encoding = vt::Encoding::Utf8;
     if (input.starts_with("\xfe\xff" "8")) {
         encoding = vt::Encoding::EightBit;
@@ -197,8 +203,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<Step> steps = plan(input, random);
 
     // Model in pieces, each step read in full; the whole one fed between resizes only.
-    vt::ScreenModel pieces({80, 24}, encoding);
-    vt::ScreenModel whole({80, 24}, encoding);
+    vt::ScreenModel pieces({80, 24}, encoding, dialect);
+    vt::ScreenModel whole({80, 24}, encoding, dialect);
     std::string run;
     long budget = cell_read_budget;
     for (const Step& step : steps) {

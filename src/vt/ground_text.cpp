@@ -27,6 +27,9 @@ struct GroundByte {
     Kind kind = Kind::Character;
     std::uint8_t low = 0, high = 0;  // a lead's first continuations allowed
     std::uint8_t continuations = 0;
+    // Broken by a byte from 80h on, a lead takes that byte with it (where invalid
+    // sequences show nothing, as tmux reads them); an ASCII byte starts afresh.
+    bool takes_breaker = false;
 };
 
 constexpr bool acts(std::uint8_t c0) { return (c0 >= 0x08 && c0 <= 0x0F) || c0 == 0x1B; }
@@ -47,7 +50,7 @@ constexpr ByteTable byte_table(Encoding encoding, bool drops_invalid) {
         } else if (encoding == Encoding::EightBit) {
             if (b >= 0xA0) g.shown = b;  // 80h..9Fh: C1 controls, nothing
         } else if (continuations(b) > 0) {
-            g = {invalid, Kind::Lead, 0, 0, static_cast<std::uint8_t>(continuations(b))};
+            g = {invalid, Kind::Lead, 0, 0, static_cast<std::uint8_t>(continuations(b)), drops_invalid};
             for (int c = 0xFF; c >= 0x80; --c) {
                 if (first_continuation_allowed(b, static_cast<std::uint8_t>(c))) g.low = static_cast<std::uint8_t>(c);
             }
@@ -86,7 +89,7 @@ std::size_t ScreenModel::feed_text(const std::uint8_t* data, std::size_t i, std:
         if (!(goes_on | (g.kind == Kind::Machine))) {
             run[n] = g.shown;
             n += g.shown != skip;
-            ++i;
+            i += 1 + (g.takes_breaker & (next >= 0x80));
         } else if (!lead) {
             break;
         } else {
@@ -103,7 +106,7 @@ std::size_t ScreenModel::feed_text(const std::uint8_t* data, std::size_t i, std:
             if (k <= count) {
                 if (i + k >= size) break;  // the piece ends inside it: the machine keeps it
                 if (g.shown != skip) run[n++] = g.shown;
-                i += k;
+                i += k + (g.takes_breaker && data[i + k] >= 0x80);
             } else if (c < 0xA0) {
                 i += k;  // U+0080..U+009F: C1 controls, shown as nothing
             } else if (c < 0x300 || (c != zero_width_joiner && printed_width(c) == 1)) {

@@ -171,9 +171,11 @@ void ScreenModel::feed(std::span<const std::uint8_t> bytes) {
             const int taken = continuations(p.utf8_lead) - p.utf8_left;
             const bool allowed = taken == 0 ? first_continuation_allowed(p.utf8_lead, b) : is_continuation(b);
             if (!allowed) {
-                // The broken character shows as one replacement; the byte starts afresh.
+                // The broken character shows as one replacement; the byte starts
+                // afresh. Where it shows nothing, a byte from 80h on is taken with it.
                 p.state = ParserState::Ground;
                 if (!m_dialect.drops_invalid_utf8) print(replacement);
+                else if (b >= 0x80) ++i;
                 continue;
             }
             p.code_point = (p.code_point << 6) | (b & 0x3F);

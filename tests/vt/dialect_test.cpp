@@ -26,6 +26,8 @@ TEST(ScreenDialect, FollowsTheTerminalWhereTerminalsDiffer) {
     const Case cases[] = {
         {"AB\x80\x81\x85X", "AB???X", "ABX", 0},                 // stray continuation bytes
         {"a\xe6\xbcY\xc3Z\xff!", "a?Y?Z?!", "aYZ!", 0},          // cut characters, a byte no character starts
+        {"A\xd9\xc3\x82" "B", "A?#B", "AB", 0},                   // a lead broken by a lead: tmux takes both
+        {"A\xe2\x82\xe2\x82\xacZ\xf0\x9f\xc3\xa9!", "A?#Z?#!", "AZ!", 0},
         {"\x1b[?6h\x1b[3;20r\x1b[!p\x1b[1;1HO", "O", "", 0},    // the soft reset: origin mode, the region
         {"\x1b[?6h\x1b[3;20r\x1b[!p\x1b[1;1HO", "", "O", 2},
         {"\x1b(0\x1b[!pq", "q", "#", 0},                          // and the character sets
