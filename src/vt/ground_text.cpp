@@ -8,6 +8,7 @@
 #include <array>
 
 #include "vt/char_width.hpp"
+#include "vt/control_bytes.hpp"
 #include "vt/screen_model.hpp"
 #include "vt/utf8_bytes.hpp"
 
@@ -32,7 +33,7 @@ struct GroundByte {
     bool takes_breaker = false;
 };
 
-constexpr bool acts(std::uint8_t c0) { return (c0 >= 0x08 && c0 <= 0x0F) || c0 == 0x1B; }
+constexpr bool acts(std::uint8_t c0) { return (c0 >= 0x08 && c0 <= 0x0F) || c0 == esc; }
 
 using ByteTable = std::array<GroundByte, 256>;
 
@@ -46,7 +47,7 @@ constexpr ByteTable byte_table(Encoding encoding, bool drops_invalid) {
             if (acts(b)) g.kind = Kind::Machine;
         } else if (b < 0x7F) {
             g.shown = b;
-        } else if (b == 0x7F) {
+        } else if (b == del) {
         } else if (encoding == Encoding::EightBit) {
             if (b >= 0xA0) g.shown = b;  // 80h..9Fh: C1 controls, nothing
         } else if (continuations(b) > 0) {

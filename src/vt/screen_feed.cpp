@@ -3,6 +3,7 @@
 // a sequence keeps that sequence's bytes as the pending prefix.
 #include <algorithm>
 
+#include "vt/control_bytes.hpp"
 #include "vt/screen_model.hpp"
 #include "vt/utf8_bytes.hpp"
 
@@ -10,11 +11,6 @@ namespace vt {
 
 namespace {
 
-constexpr std::uint8_t esc = 0x1B;
-constexpr std::uint8_t can = 0x18;
-constexpr std::uint8_t sub = 0x1A;
-constexpr std::uint8_t bel = 0x07;
-constexpr std::uint8_t del = 0x7F;
 constexpr bool printable_ascii(std::uint8_t b) { return b >= 0x20 && b < 0x7F; }
 
 void start_sequence(Parser& p) {
