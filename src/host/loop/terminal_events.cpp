@@ -69,7 +69,7 @@ bool TerminalEvents::raise_waiting(pc::Machine& pc, bool every_code) {
         if (every_code && !pc.keyboard_buffer().empty()) break;
         std::span<const std::uint8_t> input = m_input.bytes();
         m_escape_pending = false;
-        DecodedKey k = m_decoder.next(input, m_input.ended());
+        DecodedKey k = m_decoder.next(input, ended());
         if (k.result == DecodeResult::NeedMore) {
             // A lone ESC, or the start of a sequence, is taken as it is only once the
             // delay has passed and no further byte is waiting. What waits is short:
@@ -89,7 +89,7 @@ bool TerminalEvents::raise_waiting(pc::Machine& pc, bool every_code) {
         }
         m_input.take(k.byte_count);
     }
-    if (!m_input.ended() && m_ticks.raise_due(pc)) raised = true;
+    if (!ended() && m_ticks.raise_due(pc)) raised = true;
     return raised;
 }
 
@@ -112,7 +112,7 @@ std::int64_t TerminalEvents::escape_deadline(const pc::Machine& pc) const {
     return m_input.last_input_ns() + m_escape_delay_ns;
 }
 
-void TerminalEvents::take_input(pc::Machine&, short revents) {
+void TerminalEvents::read_input(pc::Machine&, short revents) {
     if (!(revents & (POLLIN | POLLHUP | POLLERR))) return;
     m_input.read();
     m_came = true;

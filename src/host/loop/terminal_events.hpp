@@ -57,7 +57,7 @@ private:
 
     LoopWatch watch_input(const pc::Machine& pc) const;
     std::int64_t escape_deadline(const pc::Machine& pc) const;
-    void take_input(pc::Machine& pc, short revents);
+    void read_input(pc::Machine& pc, short revents);
     LoopWatch watch_resize(const pc::Machine& pc) const;
     void resize(pc::Machine& pc, short revents);
 
@@ -79,7 +79,7 @@ private:
     std::size_t m_codes_end = 0;
 
     EventLoop m_loop{"terminal input"};
-    MemberSource<TerminalEvents> m_input_source{*this, &TerminalEvents::watch_input, &TerminalEvents::take_input,
+    MemberSource<TerminalEvents> m_input_source{*this, &TerminalEvents::watch_input, &TerminalEvents::read_input,
                                                 &TerminalEvents::escape_deadline};
     MemberSource<TerminalEvents> m_resize_source{*this, &TerminalEvents::watch_resize, &TerminalEvents::resize};
     TickTimer m_ticks;

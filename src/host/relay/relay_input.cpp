@@ -30,25 +30,22 @@ std::int64_t ResidentRelay::terminal_input_deadline(const pc::Machine& pc) const
         if (m_escape_pending) deadline = std::min(deadline, m_input.last_input_ns() + escape_timeout_ns());
         if (m_alt_key_since_ns) deadline = std::min(deadline, m_alt_key_since_ns + hot_key_wait_ms() * ns_per_ms);
     }
-    if (m_decoder.in_paste() && m_input.empty() && watch_terminal_input(pc).fd >= 0) {
-        deadline = std::min(deadline, m_input.last_input_ns() + paste_quiet_ms * ns_per_ms);
-    }
+    if (paste_may_end(pc)) deadline = std::min(deadline, m_input.last_input_ns() + paste_quiet_ms * ns_per_ms);
     return deadline;
 }
 
+// The terminal's end is taken up by serve() after the pass.
 void ResidentRelay::on_terminal_input(pc::Machine& pc, short revents) {
     if (revents) {
-        read_terminal();
-    } else if (m_decoder.in_paste() && m_input.empty() && watch_terminal_input(pc).fd >= 0 &&
-               m_input.quiet_for(paste_quiet_ms * ns_per_ms)) {
+        m_input.read();
+    } else if (paste_may_end(pc) && m_input.quiet_for(paste_quiet_ms * ns_per_ms)) {
         m_decoder.end_paste();
     }
     process_input(pc);
 }
 
-void ResidentRelay::read_terminal() {
-    m_input.read();
-    if (m_input.ended()) m_terminal_gone = true;
+bool ResidentRelay::paste_may_end(const pc::Machine& pc) const {
+    return m_decoder.in_paste() && m_input.empty() && watch_terminal_input(pc).fd >= 0;
 }
 
 LoopWatch ResidentRelay::watch_program_input(const pc::Machine&) const {

@@ -102,7 +102,8 @@ private:
     void on_socket(pc::Machine& pc, short revents);
 
     // The terminal's input (relay_input.cpp).
-    void read_terminal();
+    // A paste whose end does not come may end: nothing waits, and the terminal is read.
+    bool paste_may_end(const pc::Machine& pc) const;
     void end_unfinished_output();
     int hot_key_wait_ms() const;
     void process_input(pc::Machine& pc);
