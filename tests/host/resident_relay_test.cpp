@@ -3,6 +3,7 @@
 // of what the program writes, and the exit status.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -78,6 +79,23 @@ TEST(RelayInput, TheHotKeyIsSwallowedAndItsWindowsKeysToo) {
     EXPECT_EQ(run.wait(), 0);
     EXPECT_EQ(file_text(file), "ab");
     std::remove(file.c_str());
+}
+
+TEST(RelayInput, TheHotKeyOpensTheWindowWhileTheProgramWritesWithoutEnd) {
+    // `yes` writes faster than any relay reads: the terminal's input must still get its turn.
+    std::string pid_file = temporary_path("relay-flood-pid-");
+    RelayRun run("echo $$ > " + pid_file + "; exec yes flooding-output-line");
+    ASSERT_TRUE(run.started());
+    run.start();
+    ASSERT_TRUE(host_testing::wait_until([&] { return !file_text(pid_file).empty(); }, 5000));
+    run.read_terminal(1 << 20);  // the flood has reached the terminal
+    run.terminal().type("\x1b" "1");
+    EXPECT_TRUE(run.wait_window(true));
+    run.terminal().type("\x1b");
+    EXPECT_TRUE(run.wait_window(false));
+    ::kill(std::stoi(file_text(pid_file)), SIGTERM);
+    EXPECT_EQ(run.wait(), 128 + SIGTERM);
+    std::remove(pid_file.c_str());
 }
 
 TEST(RelayInput, CtrlLInTheWindowDrawsItAgainAndStaysThere) {

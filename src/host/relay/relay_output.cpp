@@ -34,7 +34,11 @@ LoopWatch ResidentRelay::watch_program_output(const pc::Machine&) const {
 
 void ResidentRelay::on_program_output(pc::Machine& pc, short revents) {
     if (!(revents & (POLLIN | POLLHUP | POLLERR))) return;
-    read_program(pc);
+    // A pty hands over a few KiB a read. While the program writes faster than
+    // that, the next read follows the last hand-on without a poll between.
+    for (int reads = 0; reads < reads_a_pass && read_program(pc); ++reads) {
+        if (!watch_program_output(pc).events) break;
+    }
     if (m_alt_key_since_ns) process_input(pc);  // the output a hot key waited for may have ended
 }
 
@@ -47,28 +51,29 @@ void ResidentRelay::on_terminal_output(pc::Machine&, short revents) {
     if (revents) write_terminal();
 }
 
-void ResidentRelay::read_program(pc::Machine& pc) {
+bool ResidentRelay::read_program(pc::Machine& pc) {
     std::size_t start = m_output_size;
     ssize_t n = ::read(m_child.master(), m_output.data() + start, m_output.size() - start);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     if (n <= 0) {
         // EIO: every process has closed the pty's other side.
         m_program_gone = true;
         if (m_output_size > 0) hand_on(pc, bytes_of(m_output, m_output_size));
-        return;
+        return false;
     }
     m_output_size += static_cast<std::size_t>(n);
     if (m_unfinished.dropping()) {
         const std::size_t dropped = m_unfinished.drop(bytes_of(m_output, m_output_size));
         std::memmove(m_output.data(), m_output.data() + dropped, m_output_size - dropped);
         m_output_size -= dropped;
-        if (m_unfinished.dropping()) return;  // what is left waits for more
+        if (m_unfinished.dropping()) return true;  // what is left waits for more
     }
     // The start of a UTF-8 character waits for its end: the terminal never holds half of one.
     const std::size_t waiting = m_plain || m_model.encoding() != vt::Encoding::Utf8
                                     ? 0
                                     : unfinished_utf8_tail(bytes_of(m_output, m_output_size));
     if (m_output_size > waiting) hand_on(pc, bytes_of(m_output, m_output_size - waiting));
+    return true;
 }
 
 void ResidentRelay::read_program_plainly() {

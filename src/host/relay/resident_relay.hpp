@@ -76,6 +76,7 @@ public:
 
 private:
     static constexpr std::size_t pty_read_size = 64 * 1024;
+    static constexpr int reads_a_pass = 16;  // the other sources' turn comes after these
 
     // One pass of the loop; false once the relay should stop waiting (the shell
     // ended, the terminal went, a failure). `top_level`: the pty may be read;
@@ -117,7 +118,8 @@ private:
     bool next_pick_piece(DecodedKey& piece, int& wait_ms);
 
     // The program's output (relay_output.cpp).
-    void read_program(pc::Machine& pc);
+    // Whether bytes came; false when none waited or the program has gone.
+    bool read_program(pc::Machine& pc);
     void read_program_plainly();  // at the end: no INT 10h, no mirror
     void hand_on(pc::Machine& pc, std::span<const std::uint8_t> bytes);
     void write_terminal();
