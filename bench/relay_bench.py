@@ -19,7 +19,8 @@ peers start) the four are started afresh, and it measures:
               holds: made-up mixed text, an editor's redraws, random bytes, and what
               g++, grep, ls, git log -p and diff wrote here, forced to colour), from
               the first byte read after the command is typed to the end marker: the
-              file's size over that time, in MB/s, best of --runs. The bytes received
+              file's size over that time, in MB/s, best of --runs (and, for a
+              second look, tallypop's median run over script's). The bytes received
               are counted and compared with what the shell wrote, so a relay that
               drops or changes output shows up (tmux redraws its screen instead of
               passing the output on, so it is never intact and is not checked)
@@ -47,14 +48,14 @@ size), one of memory and wake-ups, one of echo, and the goals with PASS or FAIL:
 
 It always exits 0: it is a benchmark, not a test. Every child, and every tmux
 server, is killed on every way out; every read has a time-out, and the whole run stops
-at --time-limit seconds (the default run takes about 5 minutes on a quiet machine),
+at --time-limit seconds (the default run takes about 15 minutes on a quiet machine),
 reporting what it has. A peer that stops answering during a cat (or the echo test) is
 started again for the next workload.
 
 Usage:
   python3 bench/relay_bench.py [--tallypop build/tallypop] [--sizes 80x24,200x60,400x120]
-      [--workloads mixed,editor,random,g++,grep,ls,git-log,diff] [--runs 5] [--scale 1]
-      [--keys 300] [--time-limit 600] [--baseline OLD-BUILD/tallypop]
+      [--workloads mixed,editor,random,g++,grep,ls,git-log,diff] [--runs 15] [--scale 1]
+      [--keys 300] [--time-limit 1800] [--baseline OLD-BUILD/tallypop]
 
 --scale multiplies every workload's size (0.25 for a quick look). To profile one row:
   python3 bench/relay_bench.py --sizes 80x24 --workloads grep --runs 1 --keys 20
@@ -82,8 +83,12 @@ from relay_report import Idle, report, size_name  # noqa: E402
 from relay_throughput import DONE_MARK, measure_throughput  # noqa: E402  the cats
 
 SIZES = "80x24,200x60,400x120"
-THROUGHPUT_RUNS = 5  # the peers vary by up to 2x from run to run on a shared machine
-TOTAL_SECONDS = 600.0
+# A cat of short lines runs in one of two states of the kernel's pty pipeline, about
+# 2x apart, for the direct pty and every relay alike, and a state lasts for seconds.
+# Best of 15 alternated runs finds each peer's faster state: with 5, a peer missed it
+# in some row of most runs, by chance.
+THROUGHPUT_RUNS = 15
+TOTAL_SECONDS = 1800.0
 
 
 # --- the run -----------------------------------------------------------------------

@@ -5,6 +5,7 @@ table, and tallypop's figure over its own; the goals are tallypop's alone."""
 
 import dataclasses
 import math
+import statistics
 import sys
 
 NAMES = ("direct", "script", "tmux", "tallypop")
@@ -28,6 +29,10 @@ class Row:
     @property
     def mbps(self):
         return max(self.runs) if self.runs else None
+
+    @property
+    def median(self):
+        return statistics.median(self.runs) if self.runs else None
 
 
 @dataclasses.dataclass
@@ -120,6 +125,7 @@ def throughput_table(workloads, files, sizes, throughput):
             if row is None:
                 continue
             mbps = [row[n].mbps if n in row else None for n in names]
+            medians = [row[n].median if n in row else None for n in ("script", "tallypop")]
             verdict = row_verdict(row)
             counted += verdict != "n/a"
             passed += verdict.startswith("PASS")
@@ -127,10 +133,12 @@ def throughput_table(workloads, files, sizes, throughput):
             rows.append((w.name, size_name(size), figure(made.size / (1 << 20) if made else None, ".1f"),
                          *(figure(x, ".1f") for x in mbps), figure(ratio(mbps[3], mbps[1]), ".2f"),
                          figure(ratio(mbps[3], mbps[2]), ".2f"),
-                         *((figure(ratio(mbps[3], mbps[4]), ".2f"),) if with_baseline else ()), verdict))
-    print("Throughput, MB/s of the file's bytes (best of the runs):")
+                         *((figure(ratio(mbps[3], mbps[4]), ".2f"),) if with_baseline else ()),
+                         figure(ratio(medians[1], medians[0]), ".2f"), verdict))
+    print("Throughput, MB/s of the file's bytes (best of the runs; \"median\": tallypop's median"
+          " run over script's):")
     table(("workload", "size", "MiB", *names, "tp/script", "tp/tmux", *(("tp/before",) if with_baseline else ()),
-           "goal"), rows)
+           "median", "goal"), rows)
     for w in workloads:
         if w.skipped:
             print(f"{w.name}: skipped: {w.skipped}")
