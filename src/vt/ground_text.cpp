@@ -6,6 +6,7 @@
 // character the piece ends inside. Random output is mostly such bytes, each on
 // its own a branch the processor cannot foresee: here most of them cost none.
 #include <array>
+#include <type_traits>
 
 #include "vt/char_width.hpp"
 #include "vt/control_bytes.hpp"
@@ -73,62 +74,68 @@ constexpr ByteTable eight_bit_table = byte_table(Encoding::EightBit, false);
 }  // namespace
 
 std::size_t ScreenModel::feed_text(const std::uint8_t* data, std::size_t i, std::size_t size) {
-    const ByteTable& table = m_encoding == Encoding::EightBit ? eight_bit_table
-                             : m_dialect.drops_invalid_utf8   ? utf8_dropping_table
-                                                              : utf8_table;
-    std::array<char32_t, 256> run;  // left uninitialised: only the first n are read
-    std::size_t n = 0;
-    // The piece's last byte is left to the machine, which keeps a lead it ends on.
-    while (i + 1 < size) {
-        const GroundByte& g = table[data[i]];
-        // A lead that its next byte breaks shows its U+FFFD at once, as a character
-        // of its own would: the branch is taken only for a character that goes
-        // on, or a byte for the machine.
-        const std::uint8_t next = data[i + 1];
-        const bool lead = g.kind == Kind::Lead;
-        const bool goes_on = lead & (next >= g.low) & (next <= g.high);
-        if (!(goes_on | (g.kind == Kind::Machine))) {
-            run[n] = g.shown;
-            n += g.shown != skip;
-            i += 1 + (g.takes_breaker & (next >= 0x80));
-        } else if (!lead) {
-            break;
-        } else {
-            // The rest of a UTF-8 character: decoded here when whole in this piece
-            // and narrow; broken, one U+FFFD, and the byte that broke it starts afresh.
-            const std::size_t count = g.continuations;
-            char32_t c = data[i] & (0x3Fu >> count);
-            std::size_t k = 1;
-            for (; k <= count && i + k < size; ++k) {
-                const std::uint8_t b = data[i + k];
-                if (k > 1 && !is_continuation(b)) break;
-                c = (c << 6) | (b & 0x3Fu);
-            }
-            if (k <= count) {
-                if (i + k >= size) break;  // the piece ends inside it: the machine keeps it
-                if (g.shown != skip) run[n++] = g.shown;
-                i += k + (g.takes_breaker && data[i + k] >= 0x80);
-            } else if (c < 0xA0) {
-                i += k;  // U+0080..U+009F: C1 controls, shown as nothing
-            } else if (c < 0x300 || (c != zero_width_joiner && printed_width(c) == 1)) {
-                run[n++] = c;
-                i += k;
+    // Only tmux's rules have a lead take the byte that breaks it. Under the others
+    // each byte's step is known before its entry is read, so the bytes are read
+    // ahead of their entries: random text goes twice as fast.
+    auto text_with = [&](const ByteTable& table, auto takes_breaker) -> std::size_t {
+        constexpr bool breaker_taken = decltype(takes_breaker)::value;
+        std::array<char32_t, 256> run;  // left uninitialised: only the first n are read
+        std::size_t n = 0;
+        // The piece's last byte is left to the machine, which keeps a lead it ends on.
+        while (i + 1 < size) {
+            const GroundByte& g = table[data[i]];
+            // A lead that its next byte breaks shows its U+FFFD at once, as a character
+            // of its own would: the branch is taken only for a character that goes
+            // on, or a byte for the machine.
+            const std::uint8_t next = data[i + 1];
+            const bool lead = g.kind == Kind::Lead;
+            const bool goes_on = lead & (next >= g.low) & (next <= g.high);
+            if (!(goes_on | (g.kind == Kind::Machine))) {
+                run[n] = g.shown;
+                n += g.shown != skip;
+                i += 1 + (breaker_taken && g.takes_breaker && next >= 0x80);
+            } else if (!lead) {
+                break;
             } else {
-                // Wide, a mark, or shown as nothing: print() takes it, after the
-                // run before it.
+                // The rest of a UTF-8 character: decoded here when whole in this piece
+                // and narrow; broken, one U+FFFD, and the byte that broke it starts afresh.
+                const std::size_t count = g.continuations;
+                char32_t c = data[i] & (0x3Fu >> count);
+                std::size_t k = 1;
+                for (; k <= count && i + k < size; ++k) {
+                    const std::uint8_t b = data[i + k];
+                    if (k > 1 && !is_continuation(b)) break;
+                    c = (c << 6) | (b & 0x3Fu);
+                }
+                if (k <= count) {
+                    if (i + k >= size) break;  // the piece ends inside it: the machine keeps it
+                    if (g.shown != skip) run[n++] = g.shown;
+                    i += k + (breaker_taken && g.takes_breaker && data[i + k] >= 0x80);
+                } else if (c < 0xA0) {
+                    i += k;  // U+0080..U+009F: C1 controls, shown as nothing
+                } else if (c < 0x300 || (c != zero_width_joiner && printed_width(c) == 1)) {
+                    run[n++] = c;
+                    i += k;
+                } else {
+                    // Wide, a mark, or shown as nothing: print() takes it, after the
+                    // run before it.
+                    print_run(run.data(), n);
+                    n = 0;
+                    print(c);
+                    i += k;
+                }
+            }
+            if (n == run.size()) {
                 print_run(run.data(), n);
                 n = 0;
-                print(c);
-                i += k;
             }
         }
-        if (n == run.size()) {
-            print_run(run.data(), n);
-            n = 0;
-        }
-    }
-    if (n > 0) print_run(run.data(), n);
-    return i;
+        if (n > 0) print_run(run.data(), n);
+        return i;
+    };
+    if (m_encoding == Encoding::EightBit) return text_with(eight_bit_table, std::false_type{});
+    if (m_dialect.drops_invalid_utf8) return text_with(utf8_dropping_table, std::true_type{});
+    return text_with(utf8_table, std::false_type{});
 }
 
 }  // namespace vt
