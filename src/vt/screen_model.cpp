@@ -59,12 +59,6 @@ Line ScreenModel::line(int row) const {
 }
 
 // Terminals erase with the pen's background only (background colour erase).
-Pen ScreenModel::erase_pen() const {
-    Pen p;
-    p.background = m_pen.background;
-    return p;
-}
-
 Cell ScreenModel::erased_with(const Pen& pen) {
     Cell blank;
     blank.pen = pen;

@@ -217,7 +217,14 @@ private:
         const LineSize size = s.rows[static_cast<std::size_t>(s.order[static_cast<std::size_t>(row)])].line.size;
         return size == LineSize::Single ? m_size.columns : (m_size.columns / 2 > 1 ? m_size.columns / 2 : 1);
     }
-    Pen erase_pen() const;
+    // What erased cells take of the pen: its background. Inline, so that it is made
+    // where it goes: returned through memory, it was stored in narrow parts and then
+    // loaded whole, a stall at every erase and line feed.
+    Pen erase_pen() const {
+        Pen p;
+        p.background = m_pen.background;
+        return p;
+    }
     static Cell erased_with(const Pen& pen);  // a cell never written since erased with `pen`
     std::uint16_t link_id(std::string_view parameters, std::string_view uri);
     void allocate(Screen& s, Size size);
