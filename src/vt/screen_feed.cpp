@@ -2,6 +2,8 @@
 // state taken a run at a time. A piece of the stream that ends inside
 // a sequence keeps that sequence's bytes as the pending prefix.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "vt/control_bytes.hpp"
 #include "vt/screen_model.hpp"
@@ -12,6 +14,25 @@ namespace vt {
 namespace {
 
 constexpr bool printable_ascii(std::uint8_t b) { return b >= 0x20 && b < 0x7F; }
+
+// Where the printable ASCII from data[i] on ends: eight bytes at a time, each
+// word's bytes below 20h or from 7Fh on marked in its top bits (the lowest mark
+// is exact, the first such byte).
+std::size_t printable_end(const std::uint8_t* data, std::size_t i, std::size_t size) {
+    constexpr std::uint64_t ones = ~std::uint64_t{0} / 255, tops = ones * 0x80;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, sizeof word);
+            const std::uint64_t below = (word - ones * 0x20) & ~word;
+            const std::uint64_t above = (word + ones * (0x7F - 0x7E)) | word;
+            const std::uint64_t marks = (below | above) & tops;
+            if (marks != 0) return i + static_cast<std::size_t>(std::countr_zero(marks) / 8);
+        }
+    }
+    while (i < size && printable_ascii(data[i])) ++i;
+    return i;
+}
 
 void start_sequence(Parser& p) {
     p.sequence.private_marker = 0;
@@ -118,8 +139,7 @@ void ScreenModel::feed(std::span<const std::uint8_t> bytes) {
             const Charsets& cs = m_charsets;
             const bool plain = cs.designations[cs.gl] == 'B' && cs.single_shift == 0 && !m_modes.insert;
             if (printable_ascii(b)) {
-                std::size_t end = i + 1;
-                while (end < size && printable_ascii(data[end])) ++end;
+                std::size_t end = printable_end(data, i + 1, size);
                 if (!plain) {
                     for (std::size_t k = i; k < end; ++k) print(data[k]);
                 } else if (end == size || data[end] < 0x7F) {

@@ -202,6 +202,10 @@ const char* const split_inputs[] = {
     // joining and broken characters among it; then the same past a row's end.
     "a\x01" "b\x80" "c\xc3\xa9" "d\xc2\x85" "e\x7f\xe2\x94\x80" "f\xe6\xbc\xa2g\xe2\x80\x8dh\xcc\x81\xe0\x80i\xf0\x9f\x98\x80j\xed\xa0k\x00",
     "\x1b[?7l\x1b[75G\xc3\xa9\xc3\xa9\x80\x80\xc3\xa9xyz\xe6\xbc\xa2\x80\x1b[?7h\x1b[2;78H\x80\xc3\xa9\x81\x82\xc4\x80z",
+    // Runs of printable ASCII, each ended by a byte that is no part of one at another
+    // place in an eight-byte word.
+    "0123456789abcdef\x01" "0123456\x7f" "012345678\x1f" "01234567890\x80" "0123456789012\xc3\xa9"
+    "012345678901234\x1b[m" "0123456789abcdefghij\r" "01234567\x08" "0123\x0e" "012345678901234567",
     // Control sequences with a private marker, intermediates, a control inside, malformed.
     "\x1b[>4;1m\x1b[1 q\x1b[2$pX\x1b[1;2\"pY\x1b[3\x08;4HZ\x1b[?1;<5hW\x1b[ 1;2mV\x1b[?25;1049h\x1b[12;5H@\x1b[?1049l",
 };
