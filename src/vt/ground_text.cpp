@@ -29,9 +29,6 @@ struct GroundByte {
     Kind kind = Kind::Character;
     std::uint8_t low = 0, high = 0;  // a lead's first continuations allowed
     std::uint8_t continuations = 0;
-    // Broken by a byte from 80h on, a lead takes that byte with it (where invalid
-    // sequences show nothing, as tmux reads them); an ASCII byte starts afresh.
-    bool takes_breaker = false;
 };
 
 constexpr bool acts(std::uint8_t c0) { return (c0 >= 0x08 && c0 <= 0x0F) || c0 == esc; }
@@ -52,7 +49,7 @@ constexpr ByteTable byte_table(Encoding encoding, bool drops_invalid) {
         } else if (encoding == Encoding::EightBit) {
             if (b >= 0xA0) g.shown = b;  // 80h..9Fh: C1 controls, nothing
         } else if (continuations(b) > 0) {
-            g = {invalid, Kind::Lead, 0, 0, static_cast<std::uint8_t>(continuations(b)), drops_invalid};
+            g = {invalid, Kind::Lead, 0, 0, static_cast<std::uint8_t>(continuations(b))};
             for (int c = 0xFF; c >= 0x80; --c) {
                 if (first_continuation_allowed(b, static_cast<std::uint8_t>(c))) g.low = static_cast<std::uint8_t>(c);
             }
@@ -74,11 +71,12 @@ constexpr ByteTable eight_bit_table = byte_table(Encoding::EightBit, false);
 }  // namespace
 
 std::size_t ScreenModel::feed_text(const std::uint8_t* data, std::size_t i, std::size_t size) {
-    // Only tmux's rules have a lead take the byte that breaks it. Under the others
-    // each byte's step is known before its entry is read, so the bytes are read
-    // ahead of their entries: random text goes twice as fast.
-    auto text_with = [&](const ByteTable& table, auto takes_breaker) -> std::size_t {
-        constexpr bool breaker_taken = decltype(takes_breaker)::value;
+    // Where invalid sequences show nothing, as tmux reads them, a lead broken by a
+    // byte from 80h on takes that byte with it; an ASCII byte starts afresh. Under
+    // the other rules a byte's step is known before its entry is read, so the loop
+    // is made for each: the bytes are then read ahead of their entries.
+    auto text_with = [&](const ByteTable& table, auto breaker_taken_rule) -> std::size_t {
+        constexpr bool breaker_taken = decltype(breaker_taken_rule)::value;
         std::array<char32_t, 256> run;  // left uninitialised: only the first n are read
         std::size_t n = 0;
         // The piece's last byte is left to the machine, which keeps a lead it ends on.
@@ -93,7 +91,7 @@ std::size_t ScreenModel::feed_text(const std::uint8_t* data, std::size_t i, std:
             if (!(goes_on | (g.kind == Kind::Machine))) {
                 run[n] = g.shown;
                 n += g.shown != skip;
-                i += 1 + (breaker_taken && g.takes_breaker && next >= 0x80);
+                i += 1 + (breaker_taken && lead && next >= 0x80);
             } else if (!lead) {
                 break;
             } else {
@@ -110,7 +108,7 @@ std::size_t ScreenModel::feed_text(const std::uint8_t* data, std::size_t i, std:
                 if (k <= count) {
                     if (i + k >= size) break;  // the piece ends inside it: the machine keeps it
                     if (g.shown != skip) run[n++] = g.shown;
-                    i += k + (breaker_taken && g.takes_breaker && data[i + k] >= 0x80);
+                    i += k + (breaker_taken && data[i + k] >= 0x80);
                 } else if (c < 0xA0) {
                     i += k;  // U+0080..U+009F: C1 controls, shown as nothing
                 } else if (c < 0x300 || (c != zero_width_joiner && printed_width(c) == 1)) {

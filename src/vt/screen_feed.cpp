@@ -24,8 +24,8 @@ std::size_t printable_end(const std::uint8_t* data, std::size_t i, std::size_t s
         for (; i + 8 <= size; i += 8) {
             std::uint64_t word;
             std::memcpy(&word, data + i, sizeof word);
-            const std::uint64_t below = (word - ones * 0x20) & ~word;
-            const std::uint64_t above = (word + ones * (0x7F - 0x7E)) | word;
+            const std::uint64_t below = (word - ones * 0x20) & ~word;  // under 20h: the borrow sets the top
+            const std::uint64_t above = (word + ones) | word;           // 7Fh on: one more sets the top, or it was
             const std::uint64_t marks = (below | above) & tops;
             if (marks != 0) return i + static_cast<std::size_t>(std::countr_zero(marks) / 8);
         }
